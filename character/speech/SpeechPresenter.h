@@ -1,0 +1,41 @@
+#pragma once
+// Speaks one text at a time: synthesis, audio out, the word balloon beside the figure and
+// the mouth shapes, all on one timeline that the played audio (or the wall clock) drives.
+
+#include <memory>
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+#include "character/speech/VoiceSettings.h"
+
+namespace vellori {
+
+class SpeechPresenter : public QObject {
+    Q_OBJECT
+public:
+    explicit SpeechPresenter(QObject* parent = nullptr);
+    ~SpeechPresenter() override;
+
+    void setVoice(const VoiceSettings& voice);
+
+    // Starts speaking `text` (always plain text) with the balloon beside `figure`
+    // (the figure window's frame in global logical pixels). Emits finished() once done.
+    void speak(const QString& text, const QRect& figure);
+    // The figure moved or was dragged: the balloon follows.
+    void setAnchor(const QRect& figure);
+    // Cuts the current speech short; emits finished() if something was being spoken.
+    void stop();
+    void hideBalloon();
+    bool isSpeaking() const;
+
+signals:
+    void mouthChanged(vellori::Viseme viseme);
+    void finished();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace vellori
