@@ -1,0 +1,111 @@
+#include "app/QtMediaPlayer.h"
+
+#include <QAudioOutput>
+#include <QFileInfo>
+#include <QMediaPlayer>
+#include <QUrl>
+#include <QVideoWidget>
+
+namespace vellori {
+
+QtMediaPlayer::QtMediaPlayer(QWidget* parent)
+    : m_player(new QMediaPlayer(this))
+    , m_audioOutput(new QAudioOutput(this))
+    , m_parent(parent)
+{
+    m_player->setAudioOutput(m_audioOutput);
+    connect(m_player, &QMediaPlayer::errorOccurred, this, [this] { reportError(); });
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this] { reportStatus(); });
+}
+
+QtMediaPlayer::~QtMediaPlayer()
+{
+    // Stop before the outputs go, so no late status reaches a half-destroyed player.
+    m_player->disconnect(this);
+    m_player->stop();
+    m_player->setVideoOutput(nullptr);
+    // Without a parent window nobody else would free the view.
+    if (m_view && !m_view->parent())
+        delete m_view.data();
+}
+
+void QtMediaPlayer::setFileName(const QString& fileName)
+{
+    m_fileName = fileName;
+    m_player->stop();
+    // A missing file is reported once, by play(), rather than again by the backend.
+    const bool present = !fileName.isEmpty() && QFileInfo(fileName).isFile();
+    m_player->setSource(present ? QUrl::fromLocalFile(fileName) : QUrl());
+}
+
+QString QtMediaPlayer::fileName() const
+{
+    return m_fileName;
+}
+
+void QtMediaPlayer::play()
+{
+    // GStreamer reports a missing file late and vaguely; say plainly what is wrong.
+    if (m_fileName.isEmpty()) {
+        emit failed(QStringLiteral("No media file is chosen."));
+        return;
+    }
+    if (!QFileInfo(m_fileName).isFile()) {
+        emit failed(QStringLiteral("The file %1 does not exist.").arg(m_fileName));
+        return;
+    }
+    if (m_player->source().isEmpty())
+        m_player->setSource(QUrl::fromLocalFile(m_fileName));
+    m_player->setPosition(0);
+    m_player->play();
+}
+
+void QtMediaPlayer::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    if (m_view)
+        m_view->setEnabled(enabled);
+}
+
+QWidget* QtMediaPlayer::view()
+{
+    if (!m_view) {
+        m_view = new QVideoWidget(m_parent.data());
+        m_view->setEnabled(m_enabled);
+        m_player->setVideoOutput(m_view.data());
+    }
+    return m_view.data();
+}
+
+void QtMediaPlayer::reportError()
+{
+    if (m_player->error() == QMediaPlayer::NoError)
+        return;
+    emit failed(QStringLiteral("The file %1 cannot be played: %2").arg(m_fileName, m_player->errorString()));
+}
+
+void QtMediaPlayer::reportStatus()
+{
+    switch (m_player->mediaStatus()) {
+    case QMediaPlayer::EndOfMedia:
+        emit endOfStream();
+        return;
+    case QMediaPlayer::InvalidMedia:
+        // errorOccurred reports this one.
+        return;
+    case QMediaPlayer::NoMedia:
+    case QMediaPlayer::LoadingMedia:
+    case QMediaPlayer::LoadedMedia:
+    case QMediaPlayer::StalledMedia:
+    case QMediaPlayer::BufferingMedia:
+    case QMediaPlayer::BufferedMedia:
+        return;
+    }
+}
+
+std::unique_ptr<MediaPlayer> QtMediaPlayerFactory::create(QWidget* parent)
+{
+    return std::make_unique<QtMediaPlayer>(parent);
+}
+
+} // namespace vellori

@@ -1,0 +1,23 @@
+#pragma once
+// Decides whether an armed time of day came round between two readings of the clock.
+
+#include <optional>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+namespace vellori {
+
+// The time of day an alarm or reminder text names ("7:05:00 PM"), or nothing when the
+// text is not in the clock's H:MM:SS AM/PM form and so can never ring.
+std::optional<QTime> parseArmedTime(const QString& armedText);
+
+// True when the wall clock showed `armed` at some second after `previous` and up to
+// and including `now`. Wall time is what the clock text shows, so a daylight-saving
+// jump forward over the armed time still counts it, and a skipped second, a stalled
+// event loop or a suspend fire late rather than never. When the wall clock went back
+// (the fall-back hour, a clock set back) only `now` itself counts, so an hour shown
+// twice is not swept over again. Without a previous reading only `now` counts.
+bool armedTimeCameRound(QTime armed, const std::optional<QDateTime>& previous, const QDateTime& now);
+
+} // namespace vellori
