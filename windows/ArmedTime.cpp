@@ -1,5 +1,7 @@
 #include "windows/ArmedTime.h"
 
+#include <utility>
+
 #include <QRegularExpression>
 
 namespace vellori {
@@ -49,6 +51,17 @@ bool armedTimeCameRound(QTime armed, const std::optional<QDateTime>& previous, c
     if (candidate <= start)
         candidate = candidate.addDays(1);
     return candidate <= end;
+}
+
+bool ArmedTimeTracker::cameRound(const QString& armedText, const QString& clockText, const QDateTime& now)
+{
+    const std::optional<QDateTime> previous = std::exchange(lastCompared_, now);
+    if (armedText.isEmpty())
+        return false;
+    if (armedText == clockText)
+        return true;
+    const std::optional<QTime> armed = parseArmedTime(armedText);
+    return armed && armedTimeCameRound(*armed, previous, now);
 }
 
 } // namespace vellori

@@ -20,4 +20,17 @@ std::optional<QTime> parseArmedTime(const QString& armedText);
 // twice is not swept over again. Without a previous reading only `now` counts.
 bool armedTimeCameRound(QTime armed, const std::optional<QDateTime>& previous, const QDateTime& now);
 
+// One armed item's memory of when the watch last compared it. A run that does not
+// compare the item (the alarm fired at that second) leaves its span open, so the item
+// comes round at the next run instead of being lost.
+class ArmedTimeTracker {
+public:
+    // True when `armedText` equals the clock text shown now, or names a time of day that
+    // came round since the last comparison; `now` starts the next span either way.
+    bool cameRound(const QString& armedText, const QString& clockText, const QDateTime& now);
+
+private:
+    std::optional<QDateTime> lastCompared_;
+};
+
 } // namespace vellori

@@ -119,3 +119,38 @@ TEST(ArmedTimeSpan, SpringForwardNightComesRoundOnce)
 
 } // namespace
 } // namespace vellori
+
+namespace vellori {
+namespace {
+
+TEST(ArmedTimeTracker, ItemNotComparedAtItsSecondComesRoundAtTheNextComparison)
+{
+    ArmedTimeTracker alarm;
+    ArmedTimeTracker reminder;
+    const QString armed = "10:00:00 AM";
+    // Both compared at 9:59:59; at 10:00:00 only the alarm is compared, since it fired.
+    EXPECT_FALSE(alarm.cameRound(armed, "9:59:59 AM", at(2026, 5, 4, 9, 59, 59)));
+    EXPECT_FALSE(reminder.cameRound(armed, "9:59:59 AM", at(2026, 5, 4, 9, 59, 59)));
+    EXPECT_TRUE(alarm.cameRound(armed, "10:00:00 AM", at(2026, 5, 4, 10, 0, 0)));
+    EXPECT_TRUE(reminder.cameRound(armed, "10:00:01 AM", at(2026, 5, 4, 10, 0, 1)));
+    // Each comparison starts the next span: no second firing.
+    EXPECT_FALSE(reminder.cameRound(armed, "10:00:02 AM", at(2026, 5, 4, 10, 0, 2)));
+}
+
+TEST(ArmedTimeTracker, EmptyOrUnreadableTextsNeverComeRound)
+{
+    ArmedTimeTracker tracker;
+    EXPECT_FALSE(tracker.cameRound("", "10:00:00 AM", at(2026, 5, 4, 10, 0, 0)));
+    EXPECT_FALSE(tracker.cameRound("10:00:00 am", "10:00:01 AM", at(2026, 5, 4, 10, 0, 1)));
+    EXPECT_FALSE(tracker.cameRound("Hour:00:00 AM", "10:00:02 AM", at(2026, 5, 4, 10, 0, 2)));
+}
+
+TEST(ArmedTimeTracker, ShownTextMatchesEvenWhenTheClockReadingIsAlreadyNextSecond)
+{
+    // The caption was set just before the second turned; the exact text still counts.
+    ArmedTimeTracker tracker;
+    EXPECT_TRUE(tracker.cameRound("10:00:00 AM", "10:00:00 AM", at(2026, 5, 4, 10, 0, 1)));
+}
+
+} // namespace
+} // namespace vellori
