@@ -71,16 +71,21 @@ std::optional<QString> normaliseSelector(SelectorKind kind, const QString& typed
     return std::nullopt;
 }
 
-std::optional<QString> normaliseTimeOfDay(const QString& hour, const QString& minute,
-                                          const QString& second, const QString& meridiem)
+QString TimeOfDaySelection::text() const
 {
-    const auto hourValue = normaliseSelector(SelectorKind::Hour, hour);
-    const auto minuteValue = normaliseSelector(SelectorKind::Minute, minute);
-    const auto secondValue = normaliseSelector(SelectorKind::Second, second);
-    const auto meridiemValue = normaliseSelector(SelectorKind::Meridiem, meridiem);
+    return hour + u':' + minute + u':' + second + u' ' + meridiem;
+}
+
+std::optional<TimeOfDaySelection> normaliseSelection(const QString& hour, const QString& minute,
+                                                     const QString& second, const QString& meridiem)
+{
+    auto hourValue = normaliseSelector(SelectorKind::Hour, hour);
+    auto minuteValue = normaliseSelector(SelectorKind::Minute, minute);
+    auto secondValue = normaliseSelector(SelectorKind::Second, second);
+    auto meridiemValue = normaliseSelector(SelectorKind::Meridiem, meridiem);
     if (!hourValue || !minuteValue || !secondValue || !meridiemValue)
         return std::nullopt;
-    return *hourValue + u':' + *minuteValue + u':' + *secondValue + u' ' + *meridiemValue;
+    return TimeOfDaySelection{*hourValue, *minuteValue, *secondValue, *meridiemValue};
 }
 
 } // namespace vellori

@@ -13,8 +13,19 @@ enum class SelectorKind { Hour, Minute, Second, Meridiem };
 // digits of another script) gives no value, so the caller refuses it.
 std::optional<QString> normaliseSelector(SelectorKind kind, const QString& typed);
 
-// The joined alarm or reminder text, H:MM:SS AM/PM, or nothing when a selector is refused.
-std::optional<QString> normaliseTimeOfDay(const QString& hour, const QString& minute,
-                                          const QString& second, const QString& meridiem);
+// The four selectors of an alarm or reminder, each in its list's form.
+struct TimeOfDaySelection {
+    QString hour;
+    QString minute;
+    QString second;
+    QString meridiem;
+
+    // The alarm or reminder text, H:MM:SS AM/PM: the form of the clock text.
+    QString text() const;
+};
+
+// Nothing when any of the four is refused.
+std::optional<TimeOfDaySelection> normaliseSelection(const QString& hour, const QString& minute,
+                                                     const QString& second, const QString& meridiem);
 
 } // namespace vellori

@@ -78,18 +78,24 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectorCase{SelectorKind::Meridiem, "A", refused},
                       SelectorCase{SelectorKind::Meridiem, "", refused}));
 
-TEST(SelectorValue, JoinsNormalisedPartsIntoTheClockForm)
+TEST(SelectorValue, SelectionJoinsNormalisedPartsIntoTheClockForm)
 {
-    EXPECT_EQ(normaliseTimeOfDay("07", "5", " 0 ", "pm"), QString("7:05:00 PM"));
-    EXPECT_EQ(normaliseTimeOfDay("12", "00", "00", "AM"), QString("12:00:00 AM"));
+    const auto selection = normaliseSelection("07", "5", " 0 ", "pm");
+    ASSERT_TRUE(selection);
+    EXPECT_EQ(selection->hour, "7");
+    EXPECT_EQ(selection->minute, "05");
+    EXPECT_EQ(selection->second, "00");
+    EXPECT_EQ(selection->meridiem, "PM");
+    EXPECT_EQ(selection->text(), "7:05:00 PM");
+    EXPECT_EQ(normaliseSelection("12", "00", "00", "AM")->text(), "12:00:00 AM");
 }
 
-TEST(SelectorValue, JoinRefusesWhenAnyPartIsRefused)
+TEST(SelectorValue, SelectionIsRefusedWhenAnyPartIsRefused)
 {
-    EXPECT_EQ(normaliseTimeOfDay("Hour", "00", "00", "AM"), std::nullopt);
-    EXPECT_EQ(normaliseTimeOfDay("7", "Minute(s)", "00", "AM"), std::nullopt);
-    EXPECT_EQ(normaliseTimeOfDay("7", "00", "Second", "AM"), std::nullopt);
-    EXPECT_EQ(normaliseTimeOfDay("7", "00", "00", "noon"), std::nullopt);
+    EXPECT_FALSE(normaliseSelection("Hour", "00", "00", "AM"));
+    EXPECT_FALSE(normaliseSelection("7", "Minute(s)", "00", "AM"));
+    EXPECT_FALSE(normaliseSelection("7", "00", "Second", "AM"));
+    EXPECT_FALSE(normaliseSelection("7", "00", "00", "noon"));
 }
 
 } // namespace
