@@ -1,0 +1,202 @@
+#include "character/engine/CharacterEngine.h"
+
+#include "app/PlatformError.h"
+
+namespace vellori {
+
+namespace {
+
+constexpr int defaultMoveSpeedMs = 1000;
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw PlatformError(message.toStdString());
+}
+
+} // namespace
+
+CharacterEngine::CharacterEngine(QObject* parent, SpeechFactory speech)
+    : QObject(parent)
+    , speechFactory_(speech ? std::move(speech) : presenterSpeechFactory())
+{
+}
+
+CharacterEngine::~CharacterEngine() = default;
+
+AgentClientId CharacterEngine::openClient(const QString& ownerWindow)
+{
+    const AgentClientId id = nextClient_++;
+    clients_[id].owner = ownerWindow;
+    return id;
+}
+
+void CharacterEngine::closeClient(AgentClientId id)
+{
+    const auto found = clients_.find(id);
+    if (found == clients_.end())
+        return;
+    const std::set<QString> held = found->second.characters;
+    for (const QString& characterId : held)
+        release(id, characterId);
+    clients_.erase(id);
+}
+
+CharacterEngine::Client& CharacterEngine::client(AgentClientId id, const QString& characterId)
+{
+    const auto found = clients_.find(id);
+    if (found == clients_.end())
+        fail(QStringLiteral("Character '%1': the agent control is closed").arg(characterId));
+    return found->second;
+}
+
+void CharacterEngine::requireLoaded(const Client& owner, const QString& characterId, const char* operation) const
+{
+    if (!owner.characters.contains(characterId))
+        fail(QStringLiteral("%1: the character '%2' is not loaded").arg(QLatin1String(operation), characterId));
+}
+
+void CharacterEngine::load(AgentClientId id, const QString& characterId, const QString& file)
+{
+    Client& owner = client(id, characterId);
+    if (owner.characters.contains(characterId))
+        fail(QStringLiteral("Load: the character '%1' is already loaded").arg(characterId));
+    // Parsed before anything changes, so a bad file leaves the server as it was.
+    std::shared_ptr<const CharacterData> character = library_.load(file);
+    Slot& slot = slots_[characterId];
+    if (!slot.figure) {
+        slot.figure = std::make_unique<Figure>(std::move(character), speechFactory_(), this);
+        Figure* figure = slot.figure.get();
+        figure->setUpcoming([this, characterId] { return slots_[characterId].queue.peek(); });
+        connect(figure, &Figure::requestDone, this, [this, characterId] {
+            slots_[characterId].busy = false;
+            advance(characterId);
+        }, Qt::QueuedConnection);
+        connect(figure, &Figure::hideRequested, this, [this, characterId] { hideNow(characterId); });
+        connect(figure, &Figure::stopTalkingRequested, this, [this, characterId] { stopTalking(characterId); });
+    }
+    ++slot.references;
+    owner.characters.insert(characterId);
+}
+
+void CharacterEngine::item(AgentClientId id, const QString& characterId)
+{
+    requireLoaded(client(id, characterId), characterId, "Item");
+}
+
+void CharacterEngine::unload(AgentClientId id, const QString& characterId)
+{
+    requireLoaded(client(id, characterId), characterId, "Unload");
+    release(id, characterId);
+}
+
+void CharacterEngine::moveTo(AgentClientId id, const QString& characterId, int x, int y, std::optional<int> speedMs)
+{
+    Request request;
+    request.kind = Request::Kind::MoveTo;
+    request.target = QPoint(x, y);
+    request.speedMs = std::max(0, speedMs.value_or(defaultMoveSpeedMs));
+    enqueue(id, characterId, std::move(request));
+}
+
+void CharacterEngine::show(AgentClientId id, const QString& characterId, ShowArgument)
+{
+    Request request;
+    request.kind = Request::Kind::Show;
+    enqueue(id, characterId, std::move(request));
+}
+
+void CharacterEngine::play(AgentClientId id, const QString& characterId, const QString& animation)
+{
+    requireLoaded(client(id, characterId), characterId, "Play");
+    const Animation* found = slots_[characterId].figure->character().animation(animation);
+    if (!found)
+        fail(QStringLiteral("Play: the character '%1' has no animation '%2'").arg(characterId, animation));
+    Request request;
+    request.kind = Request::Kind::Play;
+    request.text = found->name;
+    enqueue(id, characterId, std::move(request));
+}
+
+void CharacterEngine::speak(AgentClientId id, const QString& characterId, const QString& text)
+{
+    Request request;
+    request.kind = Request::Kind::Speak;
+    request.text = text;
+    enqueue(id, characterId, std::move(request));
+}
+
+Figure* CharacterEngine::figure(const QString& characterId)
+{
+    const auto found = slots_.find(characterId);
+    return found == slots_.end() ? nullptr : found->second.figure.get();
+}
+
+int CharacterEngine::references(const QString& characterId) const
+{
+    const auto found = slots_.find(characterId);
+    return found == slots_.end() ? 0 : found->second.references;
+}
+
+size_t CharacterEngine::pendingRequests(const QString& characterId) const
+{
+    const auto found = slots_.find(characterId);
+    return found == slots_.end() ? 0 : found->second.queue.size();
+}
+
+void CharacterEngine::enqueue(AgentClientId id, const QString& characterId, Request request)
+{
+    static constexpr const char* names[] = {"Show", "Hide", "MoveTo", "Play", "Speak"};
+    requireLoaded(client(id, characterId), characterId, names[int(request.kind)]);
+    request.client = id;
+    slots_[characterId].queue.push(std::move(request));
+    advance(characterId);
+}
+
+void CharacterEngine::release(AgentClientId id, const QString& characterId)
+{
+    clients_[id].characters.erase(characterId);
+    Slot& slot = slots_[characterId];
+    slot.queue.dropClient(id);
+    if (--slot.references > 0)
+        return;
+    Request hide;
+    hide.kind = Request::Kind::Hide;
+    slot.queue.push(hide);
+    advance(characterId);
+}
+
+void CharacterEngine::advance(const QString& characterId)
+{
+    Slot& slot = slots_[characterId];
+    if (slot.busy)
+        return;
+    const std::optional<Request> next = slot.queue.takeNext();
+    if (!next)
+        return;
+    slot.busy = true;
+    emit requestStarted(characterId, next->describe());
+    slot.figure->perform(*next);
+}
+
+void CharacterEngine::hideNow(const QString& characterId)
+{
+    Slot& slot = slots_[characterId];
+    slot.queue.clear();
+    Request hide;
+    hide.kind = Request::Kind::Hide;
+    slot.queue.push(hide);
+    // The interrupted request reports done, which performs the hide.
+    if (slot.busy)
+        slot.figure->interrupt();
+    else
+        advance(characterId);
+}
+
+void CharacterEngine::stopTalking(const QString& characterId)
+{
+    Slot& slot = slots_[characterId];
+    slot.queue.clear();
+    slot.figure->stopTalking();
+}
+
+} // namespace vellori

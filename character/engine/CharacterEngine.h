@@ -1,0 +1,72 @@
+#pragma once
+// The agent server of the running program: one shared, reference-counted figure per
+// character, and one request queue per figure across every client, performed in order.
+
+#include <map>
+#include <memory>
+#include <set>
+#include <QObject>
+
+#include "character/AgentServer.h"
+#include "character/engine/CharacterLibrary.h"
+#include "character/engine/Figure.h"
+#include "character/engine/RequestQueue.h"
+#include "character/engine/SpeechChannel.h"
+
+namespace vellori {
+
+class CharacterEngine : public QObject, public AgentServer {
+    Q_OBJECT
+public:
+    // Without a factory each figure speaks through SpeechPresenter.
+    explicit CharacterEngine(QObject* parent = nullptr, SpeechFactory speech = {});
+    ~CharacterEngine() override;
+
+    AgentClientId openClient(const QString& ownerWindow) override;
+    void closeClient(AgentClientId client) override;
+    void load(AgentClientId client, const QString& characterId, const QString& file) override;
+    void item(AgentClientId client, const QString& characterId) override;
+    void unload(AgentClientId client, const QString& characterId) override;
+    void moveTo(AgentClientId client, const QString& characterId, int x, int y,
+                std::optional<int> speedMs) override;
+    void show(AgentClientId client, const QString& characterId, ShowArgument argument) override;
+    void play(AgentClientId client, const QString& characterId, const QString& animation) override;
+    void speak(AgentClientId client, const QString& characterId, const QString& text) override;
+
+    // The figure of a loaded character, or null; for the program's own views and tests.
+    Figure* figure(const QString& characterId);
+    int references(const QString& characterId) const;
+    size_t pendingRequests(const QString& characterId) const;
+
+signals:
+    // A request leaves the queue and starts: "Play Greet", "MoveTo 55 175 1000".
+    void requestStarted(const QString& characterId, const QString& request);
+
+private:
+    struct Client {
+        QString owner;
+        std::set<QString> characters;
+    };
+    struct Slot {
+        std::unique_ptr<Figure> figure;
+        RequestQueue queue;
+        int references = 0;
+        bool busy = false;
+    };
+
+    Client& client(AgentClientId id, const QString& characterId);
+    void requireLoaded(const Client& owner, const QString& characterId, const char* operation) const;
+    void enqueue(AgentClientId id, const QString& characterId, Request request);
+    void release(AgentClientId id, const QString& characterId);
+    void advance(const QString& characterId);
+    void hideNow(const QString& characterId);
+    void stopTalking(const QString& characterId);
+
+    SpeechFactory speechFactory_;
+    CharacterLibrary library_;
+    std::map<AgentClientId, Client> clients_;
+    std::map<QString, Slot> slots_;
+    AgentClientId nextClient_ = 1;
+};
+
+} // namespace vellori

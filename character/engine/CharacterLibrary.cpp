@@ -1,0 +1,50 @@
+#include "character/engine/CharacterLibrary.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/PlatformError.h"
+#include "character/engine/CharacterParser.h"
+
+namespace vellori {
+
+QStringList CharacterLibrary::searchPath()
+{
+    QStringList folders;
+    const QString overridden = qEnvironmentVariable("VELLORI_ASSETS");
+    if (!overridden.isEmpty())
+        folders << overridden;
+    folders << QStringLiteral(VELLORI_DATA_DIR) << QStringLiteral(VELLORI_SOURCE_ASSETS);
+    return folders;
+}
+
+QString CharacterLibrary::locate(const QString& file)
+{
+    if (QFileInfo(file).isAbsolute()) {
+        if (QFileInfo(file).isFile())
+            return QFileInfo(file).canonicalFilePath();
+        throw PlatformError(QStringLiteral("Cannot load character file '%1': the file does not exist").arg(file).toStdString());
+    }
+    const QStringList folders = searchPath();
+    for (const QString& folder : folders) {
+        const QFileInfo candidate(QDir(folder).filePath(file));
+        if (candidate.isFile())
+            return candidate.canonicalFilePath();
+    }
+    throw PlatformError(QStringLiteral("Cannot load character file '%1': not found in %2")
+                            .arg(file, folders.join(QStringLiteral(", ")))
+                            .toStdString());
+}
+
+std::shared_ptr<const CharacterData> CharacterLibrary::load(const QString& file)
+{
+    const QString path = locate(file);
+    const auto found = loaded_.find(path);
+    if (found != loaded_.end())
+        return found->second;
+    auto character = std::make_shared<const CharacterData>(CharacterParser::parseFile(path));
+    loaded_.emplace(path, character);
+    return character;
+}
+
+} // namespace vellori

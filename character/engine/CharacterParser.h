@@ -1,0 +1,31 @@
+#pragma once
+// Reads a character file into CharacterData, validating every field, the art and the rig.
+
+#include <QByteArray>
+#include <QString>
+
+#include "character/engine/CharacterData.h"
+
+namespace vellori {
+
+// Bounds that keep a hostile or broken file from exhausting memory or time.
+struct CharacterLimits {
+    static constexpr qsizetype maxFileBytes = 4 * 1024 * 1024;
+    static constexpr qsizetype maxArtBytes = 2 * 1024 * 1024;
+    static constexpr int maxParts = 128;
+    static constexpr int maxAnimations = 256;
+    static constexpr int maxKeysPerAnimation = 512;
+    static constexpr int maxDurationMs = 60000;
+    static constexpr int minSide = 16;
+    static constexpr int maxSide = 512;
+};
+
+class CharacterParser {
+public:
+    // Throws PlatformError naming the fault (without the file name).
+    static CharacterData parse(const QByteArray& bytes);
+    // Throws PlatformError "Cannot load character file '<path>': <fault>".
+    static CharacterData parseFile(const QString& path);
+};
+
+} // namespace vellori

@@ -1,0 +1,343 @@
+#include "character/engine/Figure.h"
+
+#include <algorithm>
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QScreen>
+
+#include "character/engine/FigureWindow.h"
+
+namespace vellori {
+
+namespace {
+
+constexpr int frameIntervalMs = 30;   // a little over 30 frames a second
+constexpr int returnMs = 250;         // blend back to rest after an animation
+constexpr int holdBeforeSettleMs = 400;
+constexpr int blinkMs = 130;
+constexpr int firstIdleMs = 20000;    // idle animations are rare: standing still costs nothing
+
+int randomBetween(int low, int high)
+{
+    return int(QRandomGenerator::global()->bounded(low, high));
+}
+
+QRect availableGeometryAt(QPoint point)
+{
+    const QScreen* screen = QGuiApplication::screenAt(point);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
+QPoint clampToScreen(QPoint topLeft, QSize size, const QRect& available)
+{
+    const int x = std::max(available.left(), std::min(topLeft.x(), available.right() + 1 - size.width()));
+    const int y = std::max(available.top(), std::min(topLeft.y(), available.bottom() + 1 - size.height()));
+    return QPoint(x, y);
+}
+
+Figure::Figure(std::shared_ptr<const CharacterData> character, std::unique_ptr<SpeechChannel> speech, QObject* parent)
+    : QObject(parent)
+    , character_(std::move(character))
+    , speech_(std::move(speech))
+    , window_(std::make_unique<FigureWindow>(character_->size))
+    , renderer_(character_)
+    , pose_(FigurePose::rest(*character_))
+{
+    speech_->setVoice(character_->voice);
+    const QRect available = availableGeometryAt(QPoint(0, 0));
+    position_ = clampToScreen(available.bottomRight() - QPoint(character_->size.width() + 48, character_->size.height() + 48),
+                              character_->size, available);
+    window_->move(position_);
+
+    frameTimer_.setInterval(frameIntervalMs);
+    frameTimer_.setTimerType(Qt::PreciseTimer);
+    blinkTimer_.setSingleShot(true);
+    idleTimer_.setSingleShot(true);
+    speechWatchdog_.setSingleShot(true);
+    connect(&frameTimer_, &QTimer::timeout, this, &Figure::onFrame);
+    connect(&blinkTimer_, &QTimer::timeout, this, &Figure::blink);
+    connect(&idleTimer_, &QTimer::timeout, this, &Figure::idle);
+    // Speech must end even if its audio never reports back.
+    connect(&speechWatchdog_, &QTimer::timeout, speech_.get(), &SpeechChannel::stop);
+    connect(speech_.get(), &SpeechChannel::mouthChanged, this, [this](Viseme viseme) { speechMouth_ = viseme; });
+    connect(speech_.get(), &SpeechChannel::finished, this, &Figure::onSpeechFinished);
+
+    connect(window_.get(), &FigureWindow::dragged, this, [this] {
+        position_ = window_->pos();
+        speech_->setAnchor(frameRect());
+    });
+    connect(window_.get(), &FigureWindow::clicked, this, [this] {
+        if (!speech_->isSpeaking())
+            speech_->hideBalloon();
+    });
+    connect(window_.get(), &FigureWindow::hideRequested, this, &Figure::hideRequested);
+    connect(window_.get(), &FigureWindow::stopTalkingRequested, this, &Figure::stopTalkingRequested);
+}
+
+Figure::~Figure()
+{
+    speech_->disconnect(this);
+}
+
+void Figure::perform(const Request& request)
+{
+    requestActive_ = true;
+    holdingPose_ = false;
+    idleTimer_.stop();
+    switch (request.kind) {
+    case Request::Kind::Show:
+        if (shown_)
+            return finishRequest();
+        return appear();
+    case Request::Kind::Hide:
+        if (!shown_)
+            return finishRequest();
+        speech_->hideBalloon();
+        return startClip(*character_->animation(character_->roles.disappear), FigureActivity::Disappearing);
+    case Request::Kind::MoveTo: {
+        const QPoint target = clampToScreen(request.target, character_->size,
+                                            availableGeometryAt(request.target + frameRect().center() - position_));
+        if (!shown_ || request.speedMs <= 0 || target == position_) {
+            moveWindow(target);
+            return finishRequest();
+        }
+        return startMove(target, request.speedMs);
+    }
+    case Request::Kind::Play:
+    case Request::Kind::Speak:
+        // A hidden character comes out before he acts.
+        if (!shown_) {
+            deferred_ = request;
+            return appear();
+        }
+        if (request.kind == Request::Kind::Speak)
+            return startSpeaking(request.text);
+        playing_ = request.text;
+        return startClip(*character_->animation(request.text), FigureActivity::Playing);
+    }
+}
+
+void Figure::interrupt()
+{
+    deferred_.reset();
+    const bool wasSpeaking = activity_ == FigureActivity::Speaking;
+    // Set before stop(): the finished() it emits must find nothing left to finish.
+    activity_ = shown_ ? FigureActivity::Resting : FigureActivity::Hidden;
+    frameTimer_.stop();
+    timeline_.reset();
+    if (wasSpeaking) {
+        speechWatchdog_.stop();
+        speech_->stop();
+    }
+    speechMouth_.reset();
+    finishRequest();
+}
+
+void Figure::stopTalking()
+{
+    if (activity_ == FigureActivity::Speaking)
+        speech_->stop();
+}
+
+void Figure::appear()
+{
+    shown_ = true;
+    window_->move(position_);
+    runClip(PoseTimeline(*character_, *character_->animation(character_->roles.appear), FigurePose::rest(*character_)),
+            FigureActivity::Appearing);
+    // The first frame is drawn before the window maps, so it never flashes empty.
+    window_->show();
+    scheduleBlink();
+}
+
+void Figure::startMove(QPoint target, int durationMs)
+{
+    const QPoint delta = target - position_;
+    const CharacterRoles& roles = character_->roles;
+    const QString& name = std::abs(delta.x()) >= std::abs(delta.y())
+        ? (delta.x() < 0 ? roles.moveLeft : roles.moveRight)
+        : (delta.y() < 0 ? roles.moveUp : roles.moveDown);
+    moveFrom_ = position_;
+    moveTo_ = target;
+    moveDuration_ = durationMs;
+    startClip(*character_->animation(name), FigureActivity::Moving);
+}
+
+void Figure::startSpeaking(const QString& text)
+{
+    startClip(*character_->animation(character_->roles.speaking), FigureActivity::Speaking);
+    speechWatchdog_.start(std::min(120000, 5000 + 250 * int(text.size())));
+    speech_->speak(text, frameRect());
+}
+
+void Figure::startClip(const Animation& animation, FigureActivity activity)
+{
+    runClip(PoseTimeline(*character_, animation, pose_), activity);
+}
+
+void Figure::startReturn(FigureActivity next)
+{
+    runClip(PoseTimeline::toRest(*character_, pose_, returnMs), next);
+}
+
+void Figure::runClip(PoseTimeline timeline, FigureActivity activity)
+{
+    timeline_.emplace(std::move(timeline));
+    activity_ = activity;
+    clock_.start();
+    onFrame();
+    if (timeline_)
+        frameTimer_.start();
+}
+
+void Figure::onFrame()
+{
+    if (!timeline_)
+        return frameTimer_.stop();
+    const int elapsed = int(clock_.elapsed());
+    pose_ = timeline_->poseAt(elapsed);
+    bool ended = timeline_->isFinishedAt(elapsed);
+    if (activity_ == FigureActivity::Moving) {
+        const double progress = applyEasing(Easing::InOut, double(elapsed) / moveDuration_);
+        moveWindow(moveFrom_ + (moveTo_ - moveFrom_) * progress);
+        ended = elapsed >= moveDuration_;
+    }
+    showFrame();
+    if (ended)
+        onClipEnded();
+}
+
+void Figure::onClipEnded()
+{
+    switch (activity_) {
+    case FigureActivity::Appearing:
+        if (deferred_) {
+            const Request next = *deferred_;
+            deferred_.reset();
+            return perform(next);
+        }
+        rest();
+        return finishRequest();
+    case FigureActivity::Disappearing:
+        frameTimer_.stop();
+        timeline_.reset();
+        shown_ = false;
+        activity_ = FigureActivity::Hidden;
+        blinkTimer_.stop();
+        window_->hide();
+        pose_ = FigurePose::rest(*character_);
+        return finishRequest();
+    case FigureActivity::Playing: {
+        const QString& continuation = character_->animation(playing_)->continuedBy;
+        const Request* next = upcoming_ ? upcoming_() : nullptr;
+        if (!continuation.isEmpty() && next && next->kind == Request::Kind::Play
+            && next->text.compare(continuation, Qt::CaseInsensitive) == 0) {
+            holdingPose_ = true;
+            rest();
+            return finishRequest();
+        }
+        return startReturn(FigureActivity::Returning);
+    }
+    case FigureActivity::Moving:
+    case FigureActivity::Idling:
+        return startReturn(FigureActivity::Returning);
+    case FigureActivity::Returning:
+        rest();
+        return finishRequest();
+    case FigureActivity::Speaking:  // ends with the speech, not the loop
+    case FigureActivity::Hidden:
+    case FigureActivity::Resting:
+        return;
+    }
+}
+
+void Figure::onSpeechFinished()
+{
+    if (activity_ != FigureActivity::Speaking)
+        return;
+    speechWatchdog_.stop();
+    speechMouth_.reset();
+    startReturn(FigureActivity::Returning);
+}
+
+void Figure::finishRequest()
+{
+    if (!requestActive_)
+        return;
+    requestActive_ = false;
+    emit requestDone();
+}
+
+void Figure::rest()
+{
+    frameTimer_.stop();
+    timeline_.reset();
+    activity_ = FigureActivity::Resting;
+    if (holdingPose_) {
+        // A held pose waits briefly for its continuation, then settles by itself.
+        idleTimer_.start(holdBeforeSettleMs);
+        return;
+    }
+    idleTimer_.start(firstIdleMs + randomBetween(0, 20000));
+}
+
+void Figure::idle()
+{
+    if (activity_ != FigureActivity::Resting || requestActive_ || !shown_)
+        return;
+    if (holdingPose_) {
+        holdingPose_ = false;
+        return startReturn(FigureActivity::Idling);
+    }
+    const QStringList& idles = character_->roles.idle;
+    if (idles.isEmpty())
+        return;
+    startClip(*character_->animation(idles[randomBetween(0, int(idles.size()))]), FigureActivity::Idling);
+}
+
+void Figure::scheduleBlink()
+{
+    blinkTimer_.start(randomBetween(2500, 6500));
+}
+
+void Figure::blink()
+{
+    if (!shown_)
+        return;
+    blinking_ = !blinking_;
+    if (!frameTimer_.isActive())
+        showFrame();
+    if (blinking_)
+        blinkTimer_.start(blinkMs);
+    else
+        scheduleBlink();
+}
+
+void Figure::moveWindow(QPoint topLeft)
+{
+    position_ = topLeft;
+    window_->move(topLeft);
+    if (activity_ == FigureActivity::Speaking || speech_->isSpeaking())
+        speech_->setAnchor(frameRect());
+}
+
+void Figure::showFrame()
+{
+    FigurePose shown = pose_;
+    if (speechMouth_)
+        shown.mouth = *speechMouth_;
+    shown.eyesClosed = shown.eyesClosed || blinking_;
+    const QImage frame = renderer_.render(shown, window_->devicePixelRatioF());
+    window_->setFrame(frame, opaqueRegion(frame));
+}
+
+QRect Figure::frameRect() const
+{
+    return QRect(position_, character_->size);
+}
+
+} // namespace vellori

@@ -1,0 +1,102 @@
+#pragma once
+// One character on screen: performs one request at a time (appear, move, play, speak,
+// disappear), blinks and idles between requests, and draws only while something moves.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QTimer>
+
+#include "character/engine/FigureRenderer.h"
+#include "character/engine/PoseTimeline.h"
+#include "character/engine/RequestQueue.h"
+#include "character/engine/SpeechChannel.h"
+
+namespace vellori {
+
+class FigureWindow;
+
+enum class FigureActivity { Hidden, Resting, Appearing, Disappearing, Playing, Returning, Moving, Speaking, Idling };
+
+// Where a figure of `size` with its top-left asked at `topLeft` may stand on `available`.
+QPoint clampToScreen(QPoint topLeft, QSize size, const QRect& available);
+
+class Figure : public QObject {
+    Q_OBJECT
+public:
+    Figure(std::shared_ptr<const CharacterData> character, std::unique_ptr<SpeechChannel> speech,
+           QObject* parent = nullptr);
+    ~Figure() override;
+
+    // Starts one request; requestDone() follows when it is over (possibly at once).
+    void perform(const Request& request);
+    // Ends the running request now, speech included, leaving him where he stands.
+    void interrupt();
+    void stopTalking();
+    // Lets a finished animation hold its last pose when its continuation comes next.
+    void setUpcoming(std::function<const Request*()> upcoming) { upcoming_ = std::move(upcoming); }
+
+    FigureActivity activity() const { return activity_; }
+    bool isShown() const { return shown_; }
+    QPoint position() const { return position_; }
+    FigureWindow& window() { return *window_; }
+    const CharacterData& character() const { return *character_; }
+
+signals:
+    void requestDone();
+    void hideRequested();
+    void stopTalkingRequested();
+
+private:
+    void appear();
+    void startMove(QPoint target, int durationMs);
+    void startSpeaking(const QString& text);
+    void startClip(const Animation& animation, FigureActivity activity);
+    void startReturn(FigureActivity next);
+    void runClip(PoseTimeline timeline, FigureActivity activity);
+    void onFrame();
+    void onClipEnded();
+    void onSpeechFinished();
+    void finishRequest();
+    void rest();
+    void blink();
+    void idle();
+    void scheduleBlink();
+    void moveWindow(QPoint topLeft);
+    void showFrame();
+    QRect frameRect() const;
+
+    std::shared_ptr<const CharacterData> character_;
+    std::unique_ptr<SpeechChannel> speech_;
+    std::unique_ptr<FigureWindow> window_;
+    FigureRenderer renderer_;
+    std::function<const Request*()> upcoming_;
+
+    FigureActivity activity_ = FigureActivity::Hidden;
+    bool shown_ = false;
+    bool requestActive_ = false;
+    bool holdingPose_ = false;
+    std::optional<Request> deferred_;  // waits for the appearing animation
+    QString playing_;
+
+    std::optional<PoseTimeline> timeline_;
+    FigurePose pose_;
+    QElapsedTimer clock_;
+    QTimer frameTimer_;
+    QTimer blinkTimer_;
+    QTimer idleTimer_;
+    QTimer speechWatchdog_;
+    bool blinking_ = false;
+    std::optional<Viseme> speechMouth_;
+
+    QPoint position_;
+    QPoint moveFrom_;
+    QPoint moveTo_;
+    int moveDuration_ = 0;
+};
+
+} // namespace vellori

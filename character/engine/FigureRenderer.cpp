@@ -1,0 +1,139 @@
+#include "character/engine/FigureRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <QPainter>
+
+namespace vellori {
+
+namespace {
+
+QTransform localTransform(const RigPart& part, const PartPose& pose)
+{
+    QTransform transform;
+    transform.translate(part.pivot.x() + pose.x, part.pivot.y() + pose.y);
+    transform.rotate(pose.rotation);
+    transform.scale(pose.scaleX, pose.scaleY);
+    transform.translate(-part.pivot.x(), -part.pivot.y());
+    return transform;
+}
+
+bool contains(const std::vector<int>& list, int value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+} // namespace
+
+FigureRenderer::FigureRenderer(std::shared_ptr<const CharacterData> character)
+    : character_(std::move(character))
+    , svg_(character_->art)
+{
+    const auto& parts = character_->parts;
+    for (size_t index = 1; index < parts.size(); ++index)
+        drawOrder_.push_back(int(index));
+    std::stable_sort(drawOrder_.begin(), drawOrder_.end(),
+                     [&](int a, int b) { return parts[size_t(a)].z < parts[size_t(b)].z; });
+    isMouth_.assign(parts.size(), false);
+    isEyes_.assign(parts.size(), false);
+    for (const auto& [viseme, indices] : character_->mouths) {
+        for (int index : indices)
+            isMouth_[size_t(index)] = true;
+    }
+    for (int index : character_->eyesOpen)
+        isEyes_[size_t(index)] = true;
+    for (int index : character_->eyesClosed)
+        isEyes_[size_t(index)] = true;
+    cache_.resize(parts.size());
+}
+
+QImage FigureRenderer::render(const FigurePose& pose, qreal devicePixelRatio)
+{
+    const QSize pixels = (QSizeF(character_->size) * devicePixelRatio).toSize();
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paint(painter, pose, devicePixelRatio);
+    painter.end();
+    image.setDevicePixelRatio(devicePixelRatio);
+    return image;
+}
+
+bool FigureRenderer::isShown(int index, const FigurePose& pose) const
+{
+    if (isMouth_[size_t(index)])
+        return contains(character_->mouths.at(pose.mouth), index);
+    if (isEyes_[size_t(index)])
+        return contains(pose.eyesClosed ? character_->eyesClosed : character_->eyesOpen, index);
+    return true;
+}
+
+void FigureRenderer::paint(QPainter& painter, const FigurePose& pose, qreal scale)
+{
+    const auto& parts = character_->parts;
+    world_.resize(parts.size());
+    opacity_.resize(parts.size());
+    visible_.resize(parts.size());
+    // Parents come first in the rig, so one pass resolves the whole hierarchy.
+    for (size_t index = 0; index < parts.size(); ++index) {
+        const PartPose& partPose = pose.parts[index];
+        const QTransform local = localTransform(parts[index], partPose);
+        const int parent = parts[index].parent;
+        world_[index] = parent < 0 ? local : local * world_[size_t(parent)];
+        opacity_[index] = partPose.opacity * (parent < 0 ? 1.0 : opacity_[size_t(parent)]);
+        visible_[index] = partPose.visible && (parent < 0 || visible_[size_t(parent)]);
+    }
+    const QTransform base = painter.worldTransform();
+    const qreal baseOpacity = painter.opacity();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (int index : drawOrder_) {
+        const size_t slot = size_t(index);
+        if (!visible_[slot] || opacity_[slot] <= 0.004 || !isShown(index, pose))
+            continue;
+        const CachedPart& part = cachedPart(index, scale);
+        if (part.image.isNull())
+            continue;
+        painter.setWorldTransform(world_[slot] * base);
+        painter.setOpacity(baseOpacity * opacity_[slot]);
+        painter.drawImage(part.area, part.image);
+    }
+    painter.setWorldTransform(base);
+    painter.setOpacity(baseOpacity);
+}
+
+const FigureRenderer::CachedPart& FigureRenderer::cachedPart(int index, qreal scale)
+{
+    if (scale != cachedScale_) {
+        for (auto& part : cache_)
+            part.reset();
+        cachedScale_ = scale;
+    }
+    auto& slot = cache_[size_t(index)];
+    if (slot)
+        return *slot;
+    slot = std::make_unique<CachedPart>();
+    const QString id = character_->parts[size_t(index)].id;
+    // Art far outside the figure can never be seen; bounding it also bounds memory.
+    const QSizeF size = character_->size;
+    const QRectF reachable(-size.width() / 2, -size.height() / 2, size.width() * 2, size.height() * 2);
+    const QRectF bounds = svg_.boundsOnElement(id);
+    if (!bounds.isValid() || !bounds.intersects(reachable))
+        return *slot;
+    // Snap to the device pixel grid so that a part at rest lands exactly on pixels.
+    const QRectF clipped = bounds.intersected(reachable);
+    const QPointF origin(std::floor(clipped.left() * scale) / scale, std::floor(clipped.top() * scale) / scale);
+    const QSize pixels(int(std::ceil((clipped.right() - origin.x()) * scale)) + 1,
+                       int(std::ceil((clipped.bottom() - origin.y()) * scale)) + 1);
+    slot->area = QRectF(origin, QSizeF(pixels) / scale);
+    slot->image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    slot->image.fill(Qt::transparent);
+    QPainter painter(&slot->image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    painter.translate(-origin);
+    painter.setClipRect(clipped);
+    svg_.render(&painter, id, bounds);
+    return *slot;
+}
+
+} // namespace vellori

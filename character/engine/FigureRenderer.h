@@ -1,0 +1,47 @@
+#pragma once
+// Draws a posed figure: each part of the art is rendered once per scale and cached, so a
+// frame is only a few transformed image blits.
+
+#include <memory>
+#include <vector>
+#include <QImage>
+#include <QRectF>
+#include <QSvgRenderer>
+#include <QTransform>
+
+#include "character/engine/PoseTimeline.h"
+
+class QPainter;
+
+namespace vellori {
+
+class FigureRenderer {
+public:
+    explicit FigureRenderer(std::shared_ptr<const CharacterData> character);
+
+    // A transparent image of the character's size times `devicePixelRatio`.
+    QImage render(const FigurePose& pose, qreal devicePixelRatio);
+    // Paints into `painter`, whose coordinates are the art's, scaled by `scale` on the device.
+    void paint(QPainter& painter, const FigurePose& pose, qreal scale);
+
+private:
+    struct CachedPart {
+        QImage image;
+        QRectF area;  // where the image lies in art coordinates
+    };
+    const CachedPart& cachedPart(int index, qreal scale);
+    bool isShown(int index, const FigurePose& pose) const;
+
+    std::shared_ptr<const CharacterData> character_;
+    QSvgRenderer svg_;
+    std::vector<int> drawOrder_;
+    std::vector<bool> isMouth_;
+    std::vector<bool> isEyes_;
+    qreal cachedScale_ = 0;
+    std::vector<std::unique_ptr<CachedPart>> cache_;
+    std::vector<QTransform> world_;
+    std::vector<double> opacity_;
+    std::vector<bool> visible_;
+};
+
+} // namespace vellori

@@ -1,0 +1,45 @@
+#pragma once
+// The character's own window: frameless, on top, outside the taskbar, shaped to the art,
+// draggable, with a small context menu. It shows frames it is given and nothing more.
+
+#include <QImage>
+#include <QPoint>
+#include <QRegion>
+#include <QWidget>
+
+namespace vellori {
+
+class FigureWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit FigureWindow(QSize size);
+
+    // `frame` carries its device pixel ratio; `shape` is in logical pixels.
+    void setFrame(const QImage& frame, const QRegion& shape);
+
+signals:
+    void clicked();
+    void dragged();
+    void hideRequested();
+    void stopTalkingRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QImage frame_;
+    QRegion shape_;
+    QPoint pressOffset_;
+    QPoint pressPosition_;
+    bool pressed_ = false;
+    bool dragging_ = false;
+};
+
+// The opaque area of `image` in logical pixels: where the window takes the mouse.
+QRegion opaqueRegion(const QImage& image);
+
+} // namespace vellori

@@ -1,0 +1,45 @@
+#pragma once
+// The pose of a figure at any moment of one animation, interpolated between its keyframes.
+
+#include <vector>
+
+#include "character/engine/CharacterData.h"
+
+namespace vellori {
+
+struct FigurePose {
+    std::vector<PartPose> parts;  // one per rig part
+    Viseme mouth = Viseme::Rest;
+    bool eyesClosed = false;
+
+    static FigurePose rest(const CharacterData& character);
+};
+
+double applyEasing(Easing easing, double progress);
+
+class PoseTimeline {
+public:
+    // `start` is where the figure stands when the animation begins: the first key is
+    // reached from it, so any animation can follow any other without a jump.
+    PoseTimeline(const CharacterData& character, const Animation& animation, FigurePose start);
+    // A blend from `start` back to the rest pose.
+    static PoseTimeline toRest(const CharacterData& character, FigurePose start, int durationMs);
+
+    FigurePose poseAt(int elapsedMs) const;
+    bool isFinishedAt(int elapsedMs) const { return !loop_ && elapsedMs >= duration_; }
+    int duration() const { return duration_; }
+
+private:
+    PoseTimeline(std::vector<int> times, std::vector<Easing> easings, std::vector<FigurePose> keyPoses,
+                 FigurePose start, int duration, bool loop);
+    static FigurePose blend(const FigurePose& from, const FigurePose& to, double progress);
+
+    std::vector<int> times_;
+    std::vector<Easing> easings_;
+    std::vector<FigurePose> keyPoses_;
+    FigurePose start_;
+    int duration_ = 0;
+    bool loop_ = false;
+};
+
+} // namespace vellori
