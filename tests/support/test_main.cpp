@@ -1,11 +1,24 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-// Widgets need an application object; tests run on the offscreen platform.
+namespace {
+// The offscreen platform cannot raise windows; that is expected and only noise here.
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("does not support raise()")))
+        return;
+    qt_message_output(type, context, message);
+}
+} // namespace
+
+// Widgets need an application object; tests run on the offscreen platform unless told.
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietHandler);
     QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,144 @@
+#include "app/Design.h"
+
+#include <cmath>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+
+#include "app/Label.h"
+
+namespace vellori {
+
+int twipsToPixels(int twips)
+{
+    return static_cast<int>(std::lround(twips / static_cast<double>(twipsPerPixel)));
+}
+
+QRect Twips::toPixels() const
+{
+    return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(width), twipsToPixels(height));
+}
+
+QColor designColor(quint32 stored)
+{
+    if (stored & 0x80000000u) {
+        const QPalette palette = QApplication::palette();
+        switch (stored & 0xFFu) {
+        case 9:  // caption text
+        case 14: // highlight text
+            return palette.color(QPalette::Active, QPalette::HighlightedText);
+        case 13:
+            return palette.color(QPalette::Active, QPalette::Highlight);
+        case 18:
+            return palette.color(QPalette::Active, QPalette::ButtonText);
+        case 15:
+            return palette.color(QPalette::Active, QPalette::Button);
+        default:
+            return palette.color(QPalette::Active, QPalette::Window);
+        }
+    }
+    return QColor(stored & 0xFF, (stored >> 8) & 0xFF, (stored >> 16) & 0xFF);
+}
+
+void setBackColor(QWidget& widget, quint32 stored)
+{
+    QPalette palette = widget.palette();
+    const QColor color = designColor(stored);
+    palette.setColor(QPalette::Window, color);
+    palette.setColor(QPalette::Button, color);
+    palette.setColor(QPalette::Base, color);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+void setForeColor(QWidget& widget, quint32 stored)
+{
+    QPalette palette = widget.palette();
+    const QColor color = designColor(stored);
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
+    palette.setColor(QPalette::Text, color);
+    widget.setPalette(palette);
+}
+
+QFont designFont(const FontDesign& design)
+{
+    QFont font(design.face);
+    // The layouts were drawn at 96 dots per inch; keep text the size the layouts expect.
+    font.setPixelSize(static_cast<int>(std::lround(design.points * 96.0 / 72.0)));
+    font.setBold(design.bold);
+    font.setItalic(design.italic);
+    return font;
+}
+
+void installFontSubstitutes()
+{
+    QFont::insertSubstitutions(QStringLiteral("Lucida Sans"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Arial Black"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Comic Sans MS"), {QStringLiteral("Comic Neue"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Calisto MT"), {QStringLiteral("C059"), QStringLiteral("P052"), QStringLiteral("DejaVu Serif")});
+    QFont::insertSubstitutions(QStringLiteral("News Gothic MT"), {QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("URW Gothic"), QStringLiteral("DejaVu Sans Condensed")});
+}
+
+Label* makeLabel(QWidget& parent, const LabelDesign& design)
+{
+    auto* label = new Label(&parent);
+    label->setObjectName(design.name);
+    label->setGeometry(design.place.toPixels());
+    label->setText(design.caption);
+    label->setAlignment(design.alignment);
+    label->setWordWrap(design.wordWrap);
+    if (design.back)
+        setBackColor(*label, *design.back);
+    if (design.fore)
+        setForeColor(*label, *design.fore);
+    if (design.font)
+        label->setFont(designFont(*design.font));
+    if (design.border)
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setAutoSize(design.autoSize);
+    placeBehindSiblings(*label);
+    return label;
+}
+
+QPushButton* makeButton(QWidget& parent, const ButtonDesign& design)
+{
+    auto* button = new QPushButton(design.caption, &parent);
+    button->setObjectName(design.name);
+    button->setGeometry(design.place.toPixels());
+    button->setAutoDefault(false);
+    if (design.back) {
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::Button, designColor(*design.back));
+        button->setPalette(palette);
+    }
+    if (design.font)
+        button->setFont(designFont(*design.font));
+    button->setEnabled(design.enabled);
+    placeBehindSiblings(*button);
+    return button;
+}
+
+QComboBox* makeEditableCombo(QWidget& parent, const ComboDesign& design)
+{
+    auto* combo = new QComboBox(&parent);
+    combo->setObjectName(design.name);
+    combo->setGeometry(design.place.toPixels());
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);  // typing never adds to the list
+    combo->addItems(design.items);
+    combo->setCurrentIndex(-1);
+    combo->setEditText(design.text);
+    placeBehindSiblings(*combo);
+    return combo;
+}
+
+void placeBehindSiblings(QWidget& widget)
+{
+    widget.lower();
+}
+
+} // namespace vellori

@@ -1,0 +1,119 @@
+#include "app/Form.h"
+
+#include <QTimer>
+
+#include "character/AgentControl.h"
+
+namespace vellori {
+
+Form::Form(Runtime& runtime, QString name) : runtime_(runtime), name_(std::move(name)) {}
+
+Form::~Form()
+{
+    delete window_.data();
+}
+
+void Form::load()
+{
+    if (state_ != State::NotLoaded)
+        return;
+    state_ = State::Loading;
+    window_ = new FormWindow(name_, design(), [this] { runtime_.guard([this] { unload(); }); });
+    createControls(*window_);
+    window_->centreOnScreen();
+    runtime_.formLoaded();
+    state_ = State::Loaded;
+    Form_Load();
+}
+
+FormWindow& Form::window()
+{
+    load();
+    return *window_;
+}
+
+void Form::show()
+{
+    load();
+    if (state_ == State::Unloading)
+        return;  // showing does not stop an unload under way
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void Form::hide()
+{
+    setVisible(false);
+}
+
+void Form::setVisible(bool visible)
+{
+    if (visible) {
+        show();
+        return;
+    }
+    load();
+    window_->hide();
+}
+
+bool Form::isVisible() const
+{
+    return window_ && window_->isVisible();
+}
+
+void Form::setEnabled(bool enabled)
+{
+    window().setEnabled(enabled);
+}
+
+bool Form::isEnabled() const
+{
+    return window_ && window_->isEnabled();
+}
+
+void Form::setFocus()
+{
+    FormWindow& target = window();
+    target.raise();
+    target.activateWindow();
+}
+
+void Form::unload()
+{
+    if (state_ != State::Loaded)
+        return;  // not loaded, still loading, or its own Unload handler is running
+    state_ = State::Unloading;
+    runtime_.beginUnload();
+    struct FinishUnload {
+        Form& form;
+        ~FinishUnload()
+        {
+            form.destroyWindow();
+            form.state_ = State::NotLoaded;
+            form.runtime_.endUnload(true);
+        }
+    } finish{*this};
+    emit unloadStarted();
+    Form_Unload();
+}
+
+void Form::destroyWindow()
+{
+    FormWindow* window = window_.data();
+    if (!window)
+        return;
+    // Timers stop and character requests are dropped now; the widgets go once the
+    // running handler has returned.
+    for (QTimer* timer : window->findChildren<QTimer*>())
+        timer->stop();
+    for (AgentControl* agent : window->findChildren<AgentControl*>())
+        agent->close();
+    forgetControls();
+    window->closeForUnload();
+    window->hide();
+    window->deleteLater();
+    window_.clear();
+}
+
+} // namespace vellori

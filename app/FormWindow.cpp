@@ -1,0 +1,112 @@
+#include "app/FormWindow.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/Design.h"
+
+namespace vellori {
+
+namespace {
+
+Qt::WindowFlags flagsFor(const FormDesign& design)
+{
+    Qt::WindowFlags flags = Qt::Window | Qt::MSWindowsFixedSizeDialogHint;
+    switch (design.frame) {
+    case FormDesign::Frame::TitleBarWithCloseBox:
+    case FormDesign::Frame::Dialog:
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        break;
+    case FormDesign::Frame::NoTitleBar:
+        flags |= Qt::FramelessWindowHint;
+        break;
+    }
+    if (!design.inTaskbar)
+        flags |= Qt::Tool;
+    return flags;
+}
+
+} // namespace
+
+FormWindow::FormWindow(const QString& formName, const FormDesign& design,
+                       std::function<void()> closeRequested)
+    : QMainWindow(nullptr, flagsFor(design)), closeRequested_(std::move(closeRequested))
+{
+    setObjectName(formName);
+    setWindowTitle(design.caption);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    // A window without a title bar still has its thin fixed border.
+    const bool drawnBorder = design.frame == FormDesign::Frame::NoTitleBar;
+    auto* frame = new QWidget(this);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(drawnBorder ? 1 : 0, drawnBorder ? 1 : 0, drawnBorder ? 1 : 0, drawnBorder ? 1 : 0);
+    layout->setSpacing(0);
+    if (drawnBorder) {
+        frame->setAutoFillBackground(true);
+        QPalette palette = frame->palette();
+        palette.setColor(QPalette::Window, Qt::black);
+        frame->setPalette(palette);
+    }
+
+    client_ = new QWidget(frame);
+    client_->setObjectName(QStringLiteral("client"));
+    client_->setFixedSize(twipsToPixels(design.clientWidthTwips), twipsToPixels(design.clientHeightTwips));
+    setBackColor(*client_, design.backColor);
+    layout->addWidget(client_);
+    setCentralWidget(frame);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void FormWindow::centreOnScreen()
+{
+    adjustSize();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect area = screen->availableGeometry();
+    QRect frame = geometry();
+    frame.moveCenter(area.center());
+    move(frame.topLeft());
+}
+
+void FormWindow::closeForUnload()
+{
+    closingForUnload_ = true;
+    close();
+}
+
+void FormWindow::closeEvent(QCloseEvent* event)
+{
+    if (closingForUnload_) {
+        event->accept();
+        return;
+    }
+    // The close box unloads the form; the form closes this window once its handler ran.
+    event->ignore();
+    if (closeRequested_)
+        closeRequested_();
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event)
+{
+    auto clickIfUsable = [](QAbstractButton* button) {
+        if (!button || !button->isVisible() || !button->isEnabled())
+            return false;
+        button->click();
+        return true;
+    };
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && clickIfUsable(defaultButton_))
+        return;
+    if (key == Qt::Key_Escape && clickIfUsable(cancelButton_))
+        return;
+    QMainWindow::keyPressEvent(event);
+}
+
+} // namespace vellori

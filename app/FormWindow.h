@@ -1,0 +1,50 @@
+#pragma once
+// The top-level Qt window behind a form: fixed client size, centred, the default (Enter)
+// and cancel (Esc) buttons, and a close box that asks the form to unload.
+
+#include <functional>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <QAbstractButton>
+
+namespace vellori {
+
+struct FormDesign {
+    enum class Frame { TitleBarWithCloseBox, NoTitleBar, Dialog };
+
+    QString caption;
+    int clientWidthTwips = 0;
+    int clientHeightTwips = 0;
+    quint32 backColor = 0x8000000F;
+    Frame frame = Frame::TitleBarWithCloseBox;
+    bool inTaskbar = true;
+};
+
+class FormWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    FormWindow(const QString& formName, const FormDesign& design, std::function<void()> closeRequested);
+
+    // Where the controls live; positions are relative to the client area.
+    QWidget& client() { return *client_; }
+
+    void setDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
+    void setCancelButton(QAbstractButton* button) { cancelButton_ = button; }
+    void centreOnScreen();
+    // The runtime closes the window itself when the form unloads.
+    void closeForUnload();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QWidget* client_ = nullptr;
+    QPointer<QAbstractButton> defaultButton_;
+    QPointer<QAbstractButton> cancelButton_;
+    std::function<void()> closeRequested_;
+    bool closingForUnload_ = false;
+};
+
+} // namespace vellori

@@ -1,0 +1,34 @@
+#pragma once
+// A label as the windows use it: a caption whose real changes raise changed() before the
+// setter returns, plain text only, and click and mouse up/down events.
+
+#include <QLabel>
+
+namespace vellori {
+
+class Label final : public QLabel {
+    Q_OBJECT
+public:
+    explicit Label(QWidget* parent);
+
+    QString caption() const { return text(); }
+    void setCaption(const QString& caption);
+    // Labels that size themselves grow or shrink to their text from the top-left.
+    void setAutoSize(bool autoSize);
+
+signals:
+    void changed();
+    void clicked();
+    void mouseDown();
+    void mouseUp();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool autoSize_ = false;
+    bool pressed_ = false;
+};
+
+} // namespace vellori

@@ -1,0 +1,21 @@
+#pragma once
+// The outside world as the windows see it. The application object owns the real
+// implementations; tests hand in fakes.
+
+namespace vellori {
+
+class AgentServer;
+class Clock;
+class MediaPlayerFactory;
+class MessageBoxes;
+class ProgramExit;
+
+struct Services {
+    Clock& clock;
+    MessageBoxes& messageBoxes;
+    AgentServer& agentServer;
+    MediaPlayerFactory& mediaPlayers;
+    ProgramExit& programExit;
+};
+
+} // namespace vellori

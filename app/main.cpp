@@ -1,0 +1,48 @@
+// Start-up: the application owns the services and the windows; the runtime loads and
+// shows the splash, and the program runs until no window is left.
+
+#include <QApplication>
+#include <QStyleFactory>
+
+#include "app/Clock.h"
+#include "app/Design.h"
+#include "app/MessageBoxes.h"
+#include "app/ProgramExit.h"
+#include "app/QtMediaPlayer.h"
+#include "app/Runtime.h"
+#include "character/engine/CharacterEngine.h"
+#include "windows/CharacterPicture.h"
+#include "windows/Forms.h"
+#include "windows/Intro.h"
+
+int main(int argc, char* argv[])
+{
+    using namespace vellori;
+    // Media plays through GStreamer unless the user chose another backend.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(applicationTitle);
+    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3").arg(versionMajor).arg(versionMinor).arg(versionRevision));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The windows come and go; the runtime decides when the program ends.
+    QApplication::setQuitOnLastWindowClosed(false);
+    installFontSubstitutes();
+
+    SystemClock clock;
+    QtMessageBoxes messageBoxes;
+    CharacterEngine characters;
+    QtMediaPlayerFactory mediaPlayers;
+    QtProgramExit programExit;
+    Runtime runtime(Services{clock, messageBoxes, characters, mediaPlayers, programExit});
+    Forms forms(runtime);
+
+    runtime.guard([&] {
+        QApplication::setWindowIcon(QIcon(characterPicture(QSize(64, 64), 2.0)));
+        forms.intro().show();
+    });
+    if (programExit.requestedStatus())
+        return *programExit.requestedStatus();
+    return QApplication::exec();
+}

@@ -1,0 +1,48 @@
+#include "character/CharacterLink.h"
+
+#include "app/PlatformError.h"
+
+namespace vellori {
+
+namespace {
+const QString characterId = QStringLiteral("Merlin");
+const QString characterFile = QStringLiteral("Merlin.acs");
+} // namespace
+
+void CharacterLink::attach(const Placement& placement)
+{
+    agent_.Characters().Load(characterId, characterFile);
+    character_ = agent_.Characters().Item(characterId);
+    if (placement.moveTo)
+        character_->MoveTo(placement.moveTo->x(), placement.moveTo->y(), placement.speed);
+    character_->Show(placement.show);
+}
+
+void CharacterLink::play(const QString& animation)
+{
+    character().Play(animation);
+}
+
+void CharacterLink::speak(const QString& text)
+{
+    character().Speak(text);
+}
+
+void CharacterLink::move(int x, int y)
+{
+    character().MoveTo(x, y);
+}
+
+void CharacterLink::release()
+{
+    agent_.Characters().Unload(characterId);
+}
+
+AgentCharacter& CharacterLink::character()
+{
+    if (!character_)
+        throw PlatformError("Object variable not set: the character was never attached");
+    return *character_;
+}
+
+} // namespace vellori

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Runs a command inside a private headless desktop: its own Xvfb display and its own
+# PulseAudio server whose default sink is a null sink named vellori_sink (record it with
+# `parec -d vellori_sink.monitor`). Both are stopped when the command ends.
+set -euo pipefail
+
+work=$(mktemp -d /tmp/vellori-headless.XXXXXX)
+xvfb_pid=""
+pulse_pid=""
+cleanup() {
+    [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number and tells us on the given descriptor.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+exec 3>&-
+if [ ! -s "$work/display" ]; then
+    echo "headless.sh: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1
+fi
+export DISPLAY=":$(head -n1 "$work/display")"
+
+mkdir -p "$work/pulse"
+export XDG_RUNTIME_DIR="$work"
+export PULSE_RUNTIME_PATH="$work/pulse"
+export PULSE_STATE_PATH="$work/pulse"
+export PULSE_SERVER="unix:$work/pulse/native"
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disallow-exit \
+    --system=false -F /dev/null \
+    -L "module-native-protocol-unix socket=$work/pulse/native auth-anonymous=1" \
+    -L "module-null-sink sink_name=vellori_sink rate=44100 channels=2" \
+    -L "module-always-sink" >"$work/pulse.log" 2>&1 &
+pulse_pid=$!
+for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
+if pactl info >/dev/null 2>&1; then
+    pactl set-default-sink vellori_sink >/dev/null
+else
+    echo "headless.sh: PulseAudio did not start; going on without sound" >&2
+    sed 's/^/  /' "$work/pulse.log" >&2 || true
+    unset PULSE_SERVER
+fi
+
+set +e
+"$@"
+status=$?
+exit $status

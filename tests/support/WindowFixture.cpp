@@ -1,0 +1,24 @@
+#include "WindowFixture.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace vellori::testing {
+
+WindowFixture::WindowFixture()
+    : runtime(Services{clock, boxes, agents, players, exits}), forms(runtime)
+{
+}
+
+WindowFixture::~WindowFixture()
+{
+    settle();
+}
+
+void WindowFixture::settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+} // namespace vellori::testing

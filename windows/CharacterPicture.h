@@ -1,0 +1,11 @@
+#pragma once
+// Merlin's picture (the splash image, the application icon), drawn from his character file.
+
+#include <QPixmap>
+#include <QSize>
+
+namespace vellori {
+
+QPixmap characterPicture(QSize size, qreal devicePixelRatio);
+
+} // namespace vellori

@@ -1,0 +1,39 @@
+#include "windows/Forms.h"
+
+#include "windows/Agnt_test.h"
+#include "windows/Alarm.h"
+#include "windows/Helper.h"
+#include "windows/Intro.h"
+#include "windows/Main.h"
+#include "windows/Main_alrm.h"
+#include "windows/Media.h"
+#include "windows/Note.h"
+#include "windows/Remind.h"
+#include "windows/frmAbout.h"
+
+namespace vellori {
+
+Forms::Forms(Runtime& runtime)
+    : runtime_(runtime),
+      intro_(std::make_unique<Intro>(*this)),
+      main_(std::make_unique<Main>(*this)),
+      mainAlrm_(std::make_unique<Main_alrm>(*this)),
+      alarm_(std::make_unique<Alarm>(*this)),
+      remind_(std::make_unique<Remind>(*this)),
+      media_(std::make_unique<Media>(*this)),
+      agntTest_(std::make_unique<Agnt_test>(*this)),
+      helper_(std::make_unique<Helper>(*this)),
+      note_(std::make_unique<Note>(*this)),
+      about_(std::make_unique<frmAbout>(*this))
+{
+}
+
+Forms::~Forms() = default;
+
+std::vector<Form*> Forms::all()
+{
+    return {intro_.get(), main_.get(), mainAlrm_.get(), alarm_.get(), remind_.get(),
+            media_.get(), agntTest_.get(), helper_.get(), note_.get(), about_.get()};
+}
+
+} // namespace vellori

@@ -1,0 +1,59 @@
+#pragma once
+// The ten window kinds, one instance each, created unloaded with the application.
+
+#include <memory>
+
+#include "app/Runtime.h"
+
+namespace vellori {
+
+class Intro;
+class Main;
+class Main_alrm;
+class Alarm;
+class Remind;
+class Media;
+class Agnt_test;
+class Helper;
+class Note;
+class frmAbout;
+class Form;
+
+class Forms {
+public:
+    explicit Forms(Runtime& runtime);
+    ~Forms();
+    Forms(const Forms&) = delete;
+    Forms& operator=(const Forms&) = delete;
+
+    Runtime& runtime() { return runtime_; }
+
+    Intro& intro() { return *intro_; }
+    Main& main() { return *main_; }
+    Main_alrm& mainAlrm() { return *mainAlrm_; }
+    Alarm& alarm() { return *alarm_; }
+    Remind& remind() { return *remind_; }
+    Media& media() { return *media_; }
+    Agnt_test& agntTest() { return *agntTest_; }
+    Helper& helper() { return *helper_; }
+    Note& note() { return *note_; }
+    frmAbout& about() { return *about_; }
+
+    // Every kind, for bookkeeping such as "is anything loaded".
+    std::vector<Form*> all();
+
+private:
+    Runtime& runtime_;
+    std::unique_ptr<Intro> intro_;
+    std::unique_ptr<Main> main_;
+    std::unique_ptr<Main_alrm> mainAlrm_;
+    std::unique_ptr<Alarm> alarm_;
+    std::unique_ptr<Remind> remind_;
+    std::unique_ptr<Media> media_;
+    std::unique_ptr<Agnt_test> agntTest_;
+    std::unique_ptr<Helper> helper_;
+    std::unique_ptr<Note> note_;
+    std::unique_ptr<frmAbout> about_;
+};
+
+} // namespace vellori

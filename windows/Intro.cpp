@@ -1,0 +1,119 @@
+#include "windows/Intro.h"
+
+#include <QTimer>
+
+#include "app/Design.h"
+#include "app/Label.h"
+#include "character/CharacterLink.h"
+#include "windows/CharacterPicture.h"
+#include "windows/Forms.h"
+#include "windows/Main.h"
+
+namespace vellori {
+
+namespace {
+const FontDesign lucida675Italic{QStringLiteral("Lucida Sans"), 6.75, false, true};
+
+QTimer* makeTimer(QObject& parent, const char* name, int interval)
+{
+    auto* timer = new QTimer(&parent);
+    timer->setObjectName(QString::fromLatin1(name));
+    timer->setInterval(interval);
+    return timer;
+}
+} // namespace
+
+struct Intro::Controls {
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QTimer* Timer3 = nullptr;
+    Label* Label8 = nullptr;
+    AgentControl* Agent1 = nullptr;
+    std::unique_ptr<CharacterLink> link;
+};
+
+Intro::Intro(Forms& forms) : Form(forms.runtime(), QStringLiteral("Intro")), forms_(forms) {}
+Intro::~Intro() = default;
+
+FormDesign Intro::design() const
+{
+    return FormDesign{QString(), 4440, 2940, 0x00FFFFFF, FormDesign::Frame::NoTitleBar, true};
+}
+
+void Intro::createControls(FormWindow& window)
+{
+    QWidget& client = window.client();
+    ui_ = std::make_unique<Controls>();
+    ui_->Timer3 = makeTimer(window, "Timer3", 4250);
+    ui_->Timer2 = makeTimer(window, "Timer2", 2125);
+    ui_->Timer1 = makeTimer(window, "Timer1", 5250);
+    ui_->Label8 = makeLabel(client, {.name = "Label8", .caption = "Loading.....", .place = {1320, 2640, 1875, 195},
+                                     .back = 0x8000000E, .fore = 0x00FF8080, .font = lucida675Italic,
+                                     .alignment = Qt::AlignHCenter | Qt::AlignTop, .autoSize = true});
+    ui_->Agent1 = new AgentControl(services().agentServer, name(), &window);
+    ui_->link = std::make_unique<CharacterLink>(*ui_->Agent1);
+    makeLabel(client, {.name = "Label7",
+                       .caption = "Vellori is a desktop assistant with a talking character. "
+                                  "This product is free software; you may use it and pass it on "
+                                  "unchanged. All character art, animation and sound are the makers' own work.",
+                       .place = {120, 1320, 4215, 975}, .back = 0x00C00000, .fore = 0x00FFC0C0, .font = lucida675Italic});
+    Label* picture = makeLabel(client, {.name = "Image1", .place = {120, 120, 1215, 1095}});
+    picture->setScaledContents(true);
+    picture->setPixmap(characterPicture(QSize(120, 119), window.devicePixelRatioF()));
+    makeLabel(client, {.name = "Label6", .caption = "(R)", .place = {4200, 360, 165, 180}, .back = 0x80000009,
+                       .fore = 0x8000000D, .font = FontDesign{"Lucida Sans", 6, false, true}, .autoSize = true});
+    makeLabel(client, {.name = "Label5", .caption = "vellori@users.example.org", .place = {1680, 2393, 2175, 255},
+                       .back = 0x8000000E, .fore = 0x00C00000, .font = FontDesign{"Lucida Sans", 8.25, false, true}});
+    makeLabel(client, {.name = "Label4", .caption = "Contact Author :", .place = {120, 2400, 1380, 240}, .back = 0x8000000E,
+                       .fore = 0x00C00000, .font = FontDesign{"Comic Sans MS", 8.25, true, false}, .autoSize = true});
+    makeLabel(client, {.name = "Label3", .caption = "lori ", .place = {2400, 360, 1815, 255}, .back = 0x00FFFFFF,
+                       .fore = 0x8000000D, .font = FontDesign{"Calisto MT", 11.25, true, false}, .autoSize = true});
+    makeLabel(client, {.name = "Label2", .caption = "Version: 1.01.01", .place = {1680, 720, 1485, 210}, .back = 0x00FFFFFF,
+                       .fore = 0x00000000, .font = FontDesign{"Calisto MT", 9, true, false}, .autoSize = true});
+    makeLabel(client, {.name = "Label1", .caption = "Vel ", .place = {1440, 360, 1020, 270}, .back = 0x00FFFFFF,
+                       .fore = 0x00C00000, .font = FontDesign{"Lucida Sans", 12, false, true}, .autoSize = true});
+
+    on(ui_->Timer1, &QTimer::timeout, [this] { Timer1_Timer(); });
+    on(ui_->Timer2, &QTimer::timeout, [this] { Timer2_Timer(); });
+    on(ui_->Timer3, &QTimer::timeout, [this] { Timer3_Timer(); });
+    ui_->Timer3->start();
+    ui_->Timer2->start();
+    ui_->Timer1->start();
+}
+
+void Intro::forgetControls()
+{
+    ui_.reset();
+}
+
+Label& Intro::Label8() { window(); return *ui_->Label8; }
+QTimer& Intro::Timer1() { window(); return *ui_->Timer1; }
+QTimer& Intro::Timer2() { window(); return *ui_->Timer2; }
+QTimer& Intro::Timer3() { window(); return *ui_->Timer3; }
+
+void Intro::Form_Load()
+{
+    ui_->link->attach(placements::Intro);
+    ui_->link->play(QStringLiteral("Announce"));
+}
+
+void Intro::Timer2_Timer()
+{
+    setForeColor(Label8(), 0x000000FF);
+    Timer2().stop();
+}
+
+void Intro::Timer3_Timer()
+{
+    setForeColor(Label8(), 0x00008000);
+    Label8().setCaption(QStringLiteral("Loading Complete!"));
+}
+
+void Intro::Timer1_Timer()
+{
+    ui_->link->release();
+    forms_.main().show();
+    unload();
+}
+
+} // namespace vellori

@@ -1,0 +1,44 @@
+#pragma once
+// The splash: Merlin announces the program while a progress label turns red, then green,
+// and 5.25 s after start the splash hands over to Main.
+
+#include <memory>
+
+#include "app/Form.h"
+
+class QTimer;
+
+namespace vellori {
+
+class CharacterLink;
+class Forms;
+class Label;
+
+class Intro final : public Form {
+    Q_OBJECT
+public:
+    explicit Intro(Forms& forms);
+    ~Intro() override;
+
+    Label& Label8();
+    QTimer& Timer1();
+    QTimer& Timer2();
+    QTimer& Timer3();
+
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void Timer3_Timer();
+
+protected:
+    FormDesign design() const override;
+    void createControls(FormWindow& window) override;
+    void forgetControls() override;
+    void Form_Load() override;
+
+private:
+    struct Controls;
+    Forms& forms_;
+    std::unique_ptr<Controls> ui_;
+};
+
+} // namespace vellori

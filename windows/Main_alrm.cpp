@@ -1,0 +1,106 @@
+#include "windows/Main_alrm.h"
+
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/Design.h"
+#include "app/Label.h"
+#include "app/MediaPlayer.h"
+#include "character/CharacterLink.h"
+#include "windows/Agnt_test.h"
+#include "windows/Alarm.h"
+#include "windows/Forms.h"
+#include "windows/Intro.h"
+#include "windows/Main.h"
+#include "windows/Media.h"
+#include "windows/Note.h"
+#include "windows/Remind.h"
+#include "windows/Watch.h"
+
+namespace vellori {
+
+struct Main_alrm::AlarmControls {
+    QPushButton* Command3 = nullptr;
+    QTimer* Timer2 = nullptr;
+    Label* Label8 = nullptr;
+    std::unique_ptr<MediaPlayer> MediaPlayer1;
+    std::unique_ptr<Watch> watch;
+};
+
+Main_alrm::Main_alrm(Forms& forms)
+    : MainFormBase(forms, QStringLiteral("Main_alrm"),
+                   Variant{0x00FFFFFF, QStringLiteral("Modify &Alarm"), Twips{2280, 2520, 2415, 735},
+                           QStringLiteral("mnuabout")})
+{
+}
+
+Main_alrm::~Main_alrm() = default;
+
+void Main_alrm::createControls(FormWindow& window)
+{
+    MainFormBase::createControls(window);
+    QWidget& client = window.client();
+    alarmUi_ = std::make_unique<AlarmControls>();
+    alarmUi_->Label8 = makeLabel(client, {.name = "Label8", .place = {3240, 2640, 1335, 375}, .back = 0x80000012,
+                                          .fore = 0x000000FF, .font = FontDesign{"Arial", 11.25, true, false},
+                                          .alignment = Qt::AlignCenter, .border = true});
+    alarmUi_->Command3 = makeButton(client, {"Command3", "Click to see alarm time", {3240, 2640, 1335, 495}, 0x00FFC0C0,
+                                             FontDesign{"Lucida Sans", 8.25, false, true}});
+    alarmUi_->Command3->raise();  // the peek button covers the label under it
+    // The colour blocks lie behind everything else.
+    for (const char* block : {"Label1", "Label2", "Label3"})
+        client.findChild<QWidget*>(QString::fromLatin1(block))->lower();
+    alarmUi_->Timer2 = new QTimer(&window);
+    alarmUi_->Timer2->setObjectName(QStringLiteral("Timer2"));
+    alarmUi_->Timer2->setInterval(1500);
+    alarmUi_->MediaPlayer1 = services().mediaPlayers.create(&client);
+    alarmUi_->watch = std::make_unique<Watch>(forms());
+    QWidget::setTabOrder(&Command1(), alarmUi_->Command3);
+
+    Watch* watch = alarmUi_->watch.get();
+    on(&Label7(), &Label::changed, [watch] { watch->Label7_Change(); });
+    on(alarmUi_->Timer2, &QTimer::timeout, [watch] { watch->Timer2_Timer(); });
+    on(alarmUi_->Command3, &QPushButton::pressed, [watch] { watch->Command3_MouseDown(); });
+    on(alarmUi_->Label8, &Label::mouseUp, [watch] { watch->Label8_MouseUp(); });
+}
+
+void Main_alrm::forgetControls()
+{
+    alarmUi_.reset();
+    MainFormBase::forgetControls();
+}
+
+QPushButton& Main_alrm::Command3() { window(); return *alarmUi_->Command3; }
+Label& Main_alrm::Label8() { window(); return *alarmUi_->Label8; }
+QTimer& Main_alrm::Timer2() { window(); return *alarmUi_->Timer2; }
+MediaPlayer& Main_alrm::MediaPlayer1() { window(); return *alarmUi_->MediaPlayer1; }
+
+void Main_alrm::Form_Load()
+{
+    link().attach(placements::Main_alrm);
+}
+
+void Main_alrm::alarmEntry()
+{
+    link().speak(QStringLiteral(" Modifying Alarm Settings!"));
+    hide();
+    Alarm& alarm = forms().alarm();
+    alarm.show();
+    alarm.Command1().setEnabled(true);
+    alarm.Command2().setEnabled(false);
+    alarm.Command3().setEnabled(false);
+}
+
+std::vector<Form*> Main_alrm::exitList()
+{
+    Forms& f = forms();
+    return {&f.alarm(), &f.agntTest(), &f.intro(), &f.media(), &f.main(), &f.remind(), this};
+}
+
+std::vector<Form*> Main_alrm::closeList()
+{
+    Forms& f = forms();
+    return {&f.note(), &f.agntTest(), &f.alarm(), &f.intro(), &f.media(), &f.main(), &f.remind()};
+}
+
+} // namespace vellori
