@@ -1,0 +1,27 @@
+#pragma once
+// Where speech audio goes. The presenter hands it one speech at a time and reads back how
+// much of that speech has been played; tests put in outputs that fail or stall.
+
+#include <optional>
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace vellori {
+
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+
+    // A new speech starts; what was not played of the previous one is dropped.
+    virtual void begin() = 0;
+    // More of the speech's audio: mono 16-bit PCM at speechSampleRate.
+    virtual void write(const QByteArray& pcm) = 0;
+    // The speech's audio is complete.
+    virtual void end() = 0;
+    // Drops the audio not played yet (the speech was cut short).
+    virtual void discard() = 0;
+    // Microseconds of the current speech played so far; nullopt when nothing can play.
+    virtual std::optional<qint64> playedMicroseconds() const = 0;
+};
+
+} // namespace vellori

@@ -1,0 +1,163 @@
+#include "character/speech/EspeakSynthesis.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+#include <espeak-ng/speak_lib.h>
+
+#include "character/speech/PhonemeVisemes.h"
+
+namespace vellori {
+
+namespace {
+
+// Milliseconds of audio per callback: small enough that playback can start at once.
+constexpr int chunkMilliseconds = 30;
+
+// libespeak-ng keeps all of its state in globals and is not thread-safe, so these mirror
+// that: one lock for every call into it and the synthesis its callback reports to.
+std::mutex libraryLock;
+enum class LibraryState { Unopened, Ready, Broken };
+LibraryState libraryState = LibraryState::Unopened;
+
+struct ActiveSynthesis {
+    const ChunkConsumer* consume = nullptr;
+    std::vector<int> utf16Starts;  // per code point of the text, plus one past the end
+    bool cancelled = false;
+
+    int utf16Index(int codePoint) const
+    {
+        const int last = int(utf16Starts.size()) - 1;
+        return utf16Starts[std::clamp(codePoint, 0, last)];
+    }
+
+    WordMark wordMark(const espeak_EVENT& event) const
+    {
+        // The library counts code points from 1.
+        const int start = utf16Index(event.text_position - 1);
+        const int end = utf16Index(event.text_position - 1 + std::max(event.length, 0));
+        return {start, end - start, samplesFromMilliseconds(event.audio_position)};
+    }
+};
+ActiveSynthesis* activeSynthesis = nullptr;
+
+std::vector<int> utf16StartsOf(const QString& text)
+{
+    std::vector<int> starts;
+    starts.reserve(text.size() + 1);
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        starts.push_back(int(index));
+        // A surrogate pair is one code point; a lone surrogate counts as one on its own.
+        if (text[index].isHighSurrogate() && index + 1 < text.size()
+            && text[index + 1].isLowSurrogate())
+            ++index;
+    }
+    starts.push_back(int(text.size()));
+    return starts;
+}
+
+int onSynthesized(short* samples, int sampleCount, espeak_EVENT* events)
+{
+    ActiveSynthesis& synthesis = *activeSynthesis;
+    if (synthesis.cancelled)
+        return 1;
+    SpeechChunk chunk;
+    if (samples && sampleCount > 0)
+        chunk.pcm = QByteArray(reinterpret_cast<const char*>(samples), sampleCount * 2);
+    for (const espeak_EVENT* event = events; event && event->type != espeakEVENT_LIST_TERMINATED;
+         ++event) {
+        if (event->type == espeakEVENT_WORD) {
+            chunk.words.append(synthesis.wordMark(*event));
+        } else if (event->type == espeakEVENT_PHONEME) {
+            const char* name = event->id.string;
+            const auto length = std::find(name, name + sizeof event->id.string, '\0') - name;
+            chunk.mouths.append({samplesFromMilliseconds(event->audio_position),
+                                 visemeForPhoneme({name, size_t(length)})});
+        }
+    }
+    if (chunk.pcm.isEmpty() && chunk.words.isEmpty() && chunk.mouths.isEmpty())
+        return 0;
+    synthesis.cancelled = !(*synthesis.consume)(std::move(chunk));
+    return synthesis.cancelled ? 1 : 0;
+}
+
+bool openLibrary()
+{
+    switch (libraryState) {
+    case LibraryState::Ready:
+        return true;
+    case LibraryState::Broken:
+        return false;
+    case LibraryState::Unopened:
+        break;
+    }
+    const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, chunkMilliseconds, nullptr,
+                                       espeakINITIALIZE_PHONEME_EVENTS
+                                           | espeakINITIALIZE_DONT_EXIT);
+    libraryState = rate == speechSampleRate ? LibraryState::Ready : LibraryState::Broken;
+    if (libraryState == LibraryState::Ready)
+        espeak_SetSynthCallback(onSynthesized);
+    return libraryState == LibraryState::Ready;
+}
+
+bool applyVoice(const VoiceSettings& voice)
+{
+    // An unknown voice name falls back to plain English rather than silence.
+    if (espeak_SetVoiceByName(voice.voice.toUtf8().constData()) != EE_OK
+        && espeak_SetVoiceByName("en") != EE_OK)
+        return false;
+    espeak_SetParameter(espeakRATE, std::clamp(voice.rate, espeakRATE_MINIMUM, espeakRATE_MAXIMUM), 0);
+    espeak_SetParameter(espeakPITCH, std::clamp(voice.pitch, 0, 100), 0);
+    espeak_SetParameter(espeakRANGE, std::clamp(voice.range, 0, 100), 0);
+    espeak_SetParameter(espeakVOLUME, std::clamp(voice.volume, 0, 200), 0);
+    return true;
+}
+
+} // namespace
+
+QString speakableText(const QString& text)
+{
+    QString speakable = text;
+    for (QChar& character : speakable) {
+        const char16_t code = character.unicode();
+        const bool control = code < 0x20 || (code >= 0x7f && code < 0xa0);
+        if (control && code != u'\n' && code != u'\t')
+            character = u' ';
+    }
+    return speakable;
+}
+
+SynthesisOutcome synthesizeSpeech(const QString& text, const VoiceSettings& voice,
+                                  const ChunkConsumer& consume)
+{
+    const QString speakable = speakableText(text);
+    const QByteArray utf8 = speakable.toUtf8();
+
+    std::lock_guard lock(libraryLock);
+    if (!openLibrary() || !applyVoice(voice))
+        return SynthesisOutcome::Failed;
+
+    ActiveSynthesis synthesis{&consume, utf16StartsOf(speakable)};
+    activeSynthesis = &synthesis;
+    // Plain text only: no SSML and no phoneme input, so typed text is spoken as typed.
+    const espeak_ERROR result = espeak_Synth(utf8.constData(), utf8.size() + 1, 0, POS_CHARACTER, 0,
+                                             espeakCHARS_UTF8, nullptr, nullptr);
+    activeSynthesis = nullptr;
+    if (synthesis.cancelled)
+        return SynthesisOutcome::Cancelled;
+    return result == EE_OK ? SynthesisOutcome::Completed : SynthesisOutcome::Failed;
+}
+
+SynthesizedSpeech synthesizeWhole(const QString& text, const VoiceSettings& voice)
+{
+    SynthesizedSpeech speech;
+    speech.outcome = synthesizeSpeech(text, voice, [&speech](SpeechChunk&& chunk) {
+        speech.pcm += chunk.pcm;
+        speech.words += chunk.words;
+        speech.mouths += chunk.mouths;
+        return true;
+    });
+    return speech;
+}
+
+} // namespace vellori

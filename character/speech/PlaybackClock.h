@@ -1,0 +1,36 @@
+#pragma once
+// The playing position of one speech: the audio output's own when it plays, else the wall
+// clock, so that the balloon, the mouth and the end of speech never wait on broken audio.
+
+#include <optional>
+#include <QtGlobal>
+
+namespace vellori {
+
+class PlaybackClock {
+public:
+    enum class Source { Audio, WallClock };
+
+    // Audio that stays put for longer than `stallLimitUs` is taken for broken.
+    explicit PlaybackClock(qint64 stallLimitUs = 1'000'000);
+
+    void start(qint64 nowUs);
+    // `audioUs`: what the output says it has played; nullopt when it cannot play.
+    // `endUs`: where the speech ends as far as known; audio that reached it is not stalled.
+    qint64 positionUs(qint64 nowUs, std::optional<qint64> audioUs, qint64 endUs);
+
+    Source source() const { return source_; }
+
+private:
+    void fallBackToWallClock(qint64 nowUs);
+
+    qint64 stallLimitUs_;
+    Source source_ = Source::Audio;
+    qint64 positionUs_ = 0;
+    qint64 lastAudioUs_ = -1;
+    qint64 lastAdvanceAtUs_ = 0;
+    qint64 wallBaseUs_ = 0;     // position when the wall clock took over
+    qint64 wallStartUs_ = 0;    // time when the wall clock took over
+};
+
+} // namespace vellori
