@@ -9,25 +9,36 @@
 
 #include "character/speech/VoiceSettings.h"
 
+class QWidget;
+
 namespace vellori {
+
+class AudioOutput;
 
 class SpeechPresenter : public QObject {
     Q_OBJECT
 public:
+    // Plays through the default audio device.
     explicit SpeechPresenter(QObject* parent = nullptr);
+    // Plays through `output` (tests hand in outputs that fail or stall).
+    explicit SpeechPresenter(std::unique_ptr<AudioOutput> output, QObject* parent = nullptr);
     ~SpeechPresenter() override;
 
     void setVoice(const VoiceSettings& voice);
 
     // Starts speaking `text` (always plain text) with the balloon beside `figure`
-    // (the figure window's frame in global logical pixels). Emits finished() once done.
+    // (the figure window's frame in global logical pixels). Emits finished() once done,
+    // never before speak() returns. A speech still going is cut short first (and emits
+    // its finished()).
     void speak(const QString& text, const QRect& figure);
     // The figure moved or was dragged: the balloon follows.
     void setAnchor(const QRect& figure);
     // Cuts the current speech short; emits finished() if something was being spoken.
     void stop();
+    // The balloon goes at once (it otherwise lingers about a second after the speech).
     void hideBalloon();
     bool isSpeaking() const;
+    const QWidget* balloonWindow() const;
 
 signals:
     void mouthChanged(vellori::Viseme viseme);

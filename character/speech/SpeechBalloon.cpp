@@ -1,0 +1,148 @@
+#include "character/speech/SpeechBalloon.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPathStroker>
+#include <QScreen>
+
+namespace vellori {
+
+namespace {
+
+constexpr int padding = 8;
+constexpr int cornerRadius = 10;
+constexpr int tailLength = 16;
+constexpr int tailHalfWidth = 7;
+constexpr int outlineWidth = 2;
+constexpr int minimumBodyWidth = 48;  // room for the tail's root and the corners
+const QColor fillColour(0xff, 0xff, 0xe1);
+const QColor outlineColour(0x20, 0x20, 0x20);
+
+QFont balloonFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setPointSize(10);
+    return font;
+}
+
+QRect screenAround(const QRect& figure)
+{
+    const QScreen* screen = QGuiApplication::screenAt(figure.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+}
+
+} // namespace
+
+SpeechBalloon::SpeechBalloon(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                          | Qt::WindowDoesNotAcceptFocus)
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    setFont(balloonFont());
+}
+
+SpeechBalloon::~SpeechBalloon() = default;
+
+void SpeechBalloon::startSpeech(const QString& text, const QRect& figure)
+{
+    layout_ = std::make_unique<BalloonLayout>(text, font(), maxTextWidth, maxLines);
+    shownLength_ = 0;
+    figure_ = figure;
+    place();
+    update();
+}
+
+void SpeechBalloon::setShownLength(int shownLength)
+{
+    if (shownLength == shownLength_)
+        return;
+    shownLength_ = shownLength;
+    update();
+}
+
+void SpeechBalloon::setAnchor(const QRect& figure)
+{
+    if (figure == figure_)
+        return;
+    figure_ = figure;
+    if (layout_)
+        place();
+}
+
+QStringList SpeechBalloon::visibleText() const
+{
+    return layout_ ? layout_->visibleText(shownLength_) : QStringList();
+}
+
+void SpeechBalloon::place()
+{
+    const QSize text = layout_->textSize();
+    const QSize body(std::max(text.width() + 2 * padding, minimumBodyWidth),
+                     text.height() + 2 * padding);
+    placement_ = placeBalloon(body, figure_, screenAround(figure_), tailLength);
+    // A pen's width of margin so the outline is not cut at the window's edge.
+    setGeometry(placement_.frame().adjusted(-outlineWidth, -outlineWidth, outlineWidth,
+                                            outlineWidth));
+    // A mask rather than translucency: it shapes the window without a compositor.
+    QPainterPathStroker stroker;
+    stroker.setWidth(outlineWidth * 2);
+    const QPainterPath shape = outline().united(stroker.createStroke(outline()));
+    setMask(QRegion(shape.toFillPolygon().toPolygon()));
+}
+
+QPainterPath SpeechBalloon::outline() const
+{
+    const QRect body = placement_.body.translated(-geometry().topLeft());
+    const QPoint tip = placement_.tip - geometry().topLeft();
+    QPainterPath path;
+    path.addRoundedRect(QRectF(body).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+
+    // The tail's root sits on its edge, opposite the tip, and reaches a little inside the
+    // body so the two merge into one outline.
+    QPolygonF tail;
+    switch (placement_.tail) {
+    case TailSide::Bottom:
+        tail << QPointF(tip.x() - tailHalfWidth, body.bottom() - 2)
+             << QPointF(tip.x() + tailHalfWidth, body.bottom() - 2) << QPointF(tip);
+        break;
+    case TailSide::Top:
+        tail << QPointF(tip.x() - tailHalfWidth, body.top() + 2)
+             << QPointF(tip.x() + tailHalfWidth, body.top() + 2) << QPointF(tip);
+        break;
+    case TailSide::Left:
+        tail << QPointF(body.left() + 2, tip.y() - tailHalfWidth)
+             << QPointF(body.left() + 2, tip.y() + tailHalfWidth) << QPointF(tip);
+        break;
+    case TailSide::Right:
+        tail << QPointF(body.right() - 2, tip.y() - tailHalfWidth)
+             << QPointF(body.right() - 2, tip.y() + tailHalfWidth) << QPointF(tip);
+        break;
+    }
+    QPainterPath tailPath;
+    tailPath.addPolygon(tail);
+    tailPath.closeSubpath();
+    return path.united(tailPath);
+}
+
+void SpeechBalloon::paintEvent(QPaintEvent*)
+{
+    if (!layout_)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(outlineColour, outlineWidth));
+    painter.setBrush(fillColour);
+    painter.drawPath(outline());
+
+    painter.setPen(outlineColour);
+    const QPoint textOrigin = placement_.body.topLeft() - geometry().topLeft()
+        + QPoint(padding, padding);
+    layout_->draw(painter, textOrigin, shownLength_);
+}
+
+} // namespace vellori

@@ -1,0 +1,47 @@
+#pragma once
+// The comic speech balloon beside the figure: a small window that never takes the focus
+// and shows a speech's words as they are spoken.
+
+#include <memory>
+#include <QPainterPath>
+#include <QWidget>
+
+#include "character/speech/BalloonLayout.h"
+#include "character/speech/BalloonPlacement.h"
+
+namespace vellori {
+
+class SpeechBalloon : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int maxTextWidth = 240;
+    static constexpr int maxLines = 4;
+
+    explicit SpeechBalloon(QWidget* parent = nullptr);
+    ~SpeechBalloon() override;
+
+    // Lays out `text`, sizes the balloon to it and places it by `figure` (the figure's
+    // frame in global logical pixels). None of the text is shown yet.
+    void startSpeech(const QString& text, const QRect& figure);
+    void setShownLength(int shownLength);
+    // The figure moved: the balloon follows.
+    void setAnchor(const QRect& figure);
+
+    int shownLength() const { return shownLength_; }
+    QStringList visibleText() const;
+    TailSide tailSide() const { return placement_.tail; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void place();
+    QPainterPath outline() const;
+
+    std::unique_ptr<BalloonLayout> layout_;
+    QRect figure_;
+    BalloonPlacement placement_;
+    int shownLength_ = 0;
+};
+
+} // namespace vellori

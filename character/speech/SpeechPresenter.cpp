@@ -1,0 +1,228 @@
+#include "character/speech/SpeechPresenter.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "character/speech/PlaybackClock.h"
+#include "character/speech/SinkAudioOutput.h"
+#include "character/speech/SpeechBalloon.h"
+#include "character/speech/SpeechTimeline.h"
+#include "character/speech/SynthesisWorker.h"
+
+namespace vellori {
+
+namespace {
+
+// Often enough that the mouth is never a frame behind the voice.
+constexpr int frameMilliseconds = 15;
+// How long the balloon stays up after the last word, so it can be read to the end.
+constexpr int lingerMilliseconds = 1000;
+// Reading time that stands in for the audio when the synthesiser is broken.
+constexpr qint64 readingMillisecondsPerCharacter = 70;
+
+} // namespace
+
+struct SpeechPresenter::Impl {
+    enum class State { Idle, Speaking, Lingering };
+
+    Impl(SpeechPresenter& owner, std::unique_ptr<AudioOutput> output);
+
+    void speak(const QString& text, const QRect& figure);
+    void stop();
+    void hideBalloon();
+    void takeChunk(quint64 job, const SpeechChunk& chunk);
+    void endSynthesis(quint64 job, SynthesisOutcome outcome);
+    void showFrame();
+    void finishSpeech();
+    void setMouth(Viseme viseme);
+
+    SpeechPresenter& owner;
+    std::unique_ptr<AudioOutput> output;
+    SpeechBalloon balloon;
+    VoiceSettings voice;
+    SpeechTimeline timeline;
+    PlaybackClock clock;
+    QElapsedTimer wall;
+    QTimer frameTimer;
+    QTimer lingerTimer;
+    quint64 job = 0;
+    State state = State::Idle;
+    Viseme mouth = Viseme::Rest;
+    // Last, so that its thread stops before anything it reports to goes away.
+    SynthesisWorker worker;
+};
+
+SpeechPresenter::Impl::Impl(SpeechPresenter& owner, std::unique_ptr<AudioOutput> output)
+    : owner(owner)
+    , output(std::move(output))
+{
+    wall.start();
+    frameTimer.setTimerType(Qt::PreciseTimer);
+    frameTimer.setInterval(frameMilliseconds);
+    QObject::connect(&frameTimer, &QTimer::timeout, &worker, [this] { showFrame(); });
+    lingerTimer.setSingleShot(true);
+    lingerTimer.setInterval(lingerMilliseconds);
+    QObject::connect(&lingerTimer, &QTimer::timeout, &worker, [this] { hideBalloon(); });
+    // The worker's signals come from its thread; with the worker as context they arrive
+    // queued on this one.
+    QObject::connect(&worker, &SynthesisWorker::chunkReady, &worker,
+                     [this](quint64 job, const SpeechChunk& chunk) { takeChunk(job, chunk); });
+    QObject::connect(&worker, &SynthesisWorker::jobEnded, &worker,
+                     [this](quint64 job, SynthesisOutcome outcome) { endSynthesis(job, outcome); });
+}
+
+void SpeechPresenter::Impl::speak(const QString& text, const QRect& figure)
+{
+    stop();
+    // Synthesis first: its first audio is ready while the rest is set up.
+    job = worker.start(text, voice);
+    state = State::Speaking;
+    timeline = SpeechTimeline(text);
+    output->begin();
+    clock.start(wall.nsecsElapsed() / 1000);
+    lingerTimer.stop();
+    balloon.startSpeech(text, figure);
+    if (!text.trimmed().isEmpty())
+        balloon.show();
+    else
+        balloon.hide();
+    frameTimer.start();
+}
+
+void SpeechPresenter::Impl::stop()
+{
+    switch (state) {
+    case State::Idle:
+        return;
+    case State::Lingering:
+        hideBalloon();
+        return;
+    case State::Speaking:
+        break;
+    }
+    state = State::Idle;
+    worker.cancel();
+    output->discard();
+    frameTimer.stop();
+    hideBalloon();
+    setMouth(Viseme::Rest);
+    emit owner.finished();
+}
+
+void SpeechPresenter::Impl::hideBalloon()
+{
+    lingerTimer.stop();
+    balloon.hide();
+    if (state == State::Lingering)
+        state = State::Idle;
+}
+
+void SpeechPresenter::Impl::takeChunk(quint64 chunkJob, const SpeechChunk& chunk)
+{
+    if (chunkJob != job || state != State::Speaking)
+        return;
+    output->write(chunk.pcm);
+    timeline.addAudio(chunk.pcm.size() / 2);
+    timeline.addWords(chunk.words);
+    timeline.addMouths(chunk.mouths);
+}
+
+void SpeechPresenter::Impl::endSynthesis(quint64 endedJob, SynthesisOutcome outcome)
+{
+    if (endedJob != job || state != State::Speaking)
+        return;
+    switch (outcome) {
+    case SynthesisOutcome::Completed:
+    case SynthesisOutcome::Cancelled:
+        break;
+    case SynthesisOutcome::Failed:
+        // Without a voice the balloon still gets the time it takes to read it.
+        timeline.addAudio(samplesFromMilliseconds(timeline.text().size()
+                                                  * readingMillisecondsPerCharacter));
+        break;
+    }
+    timeline.complete();
+    output->end();
+}
+
+void SpeechPresenter::Impl::showFrame()
+{
+    const qint64 endUs = timeline.audioSamples() * 1'000'000 / speechSampleRate;
+    const qint64 positionUs
+        = clock.positionUs(wall.nsecsElapsed() / 1000, output->playedMicroseconds(), endUs);
+    const SpeechMoment moment = timeline.advanceTo(positionUs * speechSampleRate / 1'000'000);
+    balloon.setShownLength(moment.shownLength);
+    setMouth(moment.viseme);
+    if (moment.ended)
+        finishSpeech();
+}
+
+void SpeechPresenter::Impl::finishSpeech()
+{
+    frameTimer.stop();
+    state = State::Lingering;
+    setMouth(Viseme::Rest);
+    if (balloon.isVisible())
+        lingerTimer.start();
+    else
+        state = State::Idle;
+    emit owner.finished();
+}
+
+void SpeechPresenter::Impl::setMouth(Viseme viseme)
+{
+    if (viseme == mouth)
+        return;
+    mouth = viseme;
+    emit owner.mouthChanged(viseme);
+}
+
+SpeechPresenter::SpeechPresenter(QObject* parent)
+    : SpeechPresenter(std::make_unique<SinkAudioOutput>(), parent)
+{
+}
+
+SpeechPresenter::SpeechPresenter(std::unique_ptr<AudioOutput> output, QObject* parent)
+    : QObject(parent)
+    , impl_(std::make_unique<Impl>(*this, std::move(output)))
+{
+}
+
+SpeechPresenter::~SpeechPresenter() = default;
+
+void SpeechPresenter::setVoice(const VoiceSettings& voice)
+{
+    impl_->voice = voice;
+}
+
+void SpeechPresenter::speak(const QString& text, const QRect& figure)
+{
+    impl_->speak(text, figure);
+}
+
+void SpeechPresenter::setAnchor(const QRect& figure)
+{
+    impl_->balloon.setAnchor(figure);
+}
+
+void SpeechPresenter::stop()
+{
+    impl_->stop();
+}
+
+void SpeechPresenter::hideBalloon()
+{
+    impl_->hideBalloon();
+}
+
+bool SpeechPresenter::isSpeaking() const
+{
+    return impl_->state == Impl::State::Speaking;
+}
+
+const QWidget* SpeechPresenter::balloonWindow() const
+{
+    return &impl_->balloon;
+}
+
+} // namespace vellori
