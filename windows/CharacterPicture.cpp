@@ -1,14 +1,12 @@
 #include "windows/CharacterPicture.h"
 
+#include "character/engine/CharacterPortrait.h"
+
 namespace vellori {
 
 QPixmap characterPicture(QSize size, qreal devicePixelRatio)
 {
-    // FIXME: draw the rest pose from the character file once the engine offers it.
-    QPixmap picture(size * devicePixelRatio);
-    picture.setDevicePixelRatio(devicePixelRatio);
-    picture.fill(Qt::transparent);
-    return picture;
+    return CharacterPortrait::render(QStringLiteral("Merlin.acs"), size, devicePixelRatio);
 }
 
 } // namespace vellori

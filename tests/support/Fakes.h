@@ -6,6 +6,7 @@
 #include <optional>
 #include <QStringList>
 
+#include "QtPrinters.h"
 #include "app/Clock.h"
 #include "app/MediaPlayer.h"
 #include "app/MessageBoxes.h"
