@@ -1,13 +1,58 @@
 #include "windows/Alarm.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
+#include "app/Clock.h"
 #include "app/Design.h"
+#include "app/Label.h"
+#include "app/TimeText.h"
+#include "character/CharacterLink.h"
+#include "windows/Forms.h"
+#include "windows/Main_alrm.h"
+#include "windows/SelectorValue.h"
 
 namespace vellori {
 
+namespace {
+
+const QString hourPlaceholder = QStringLiteral("Hour");
+const QString minutePlaceholder = QStringLiteral("Minute(s)");
+const QString secondPlaceholder = QStringLiteral("Second");
+const QString meridiemStart = QStringLiteral("AM");
+
+const FontDesign arialBold{QStringLiteral("Arial"), 8.25, true, false};
+const FontDesign colonFont{QStringLiteral("Arial Black"), 8.25, true, false};
+const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
+
+QStringList numbers(int first, int last, int width)
+{
+    QStringList items;
+    for (int value = first; value <= last; ++value)
+        items << QString::number(value).rightJustified(width, u'0');
+    return items;
+}
+
+} // namespace
+
+struct Alarm::Controls {
+    QComboBox* Combo1 = nullptr;
+    QComboBox* Combo2 = nullptr;
+    QComboBox* Combo3 = nullptr;
+    QComboBox* Combo4 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QLineEdit* Alrm_tm = nullptr;
+    Label* Label5 = nullptr;
+    QTimer* Timer1 = nullptr;
+};
+
 Alarm::Alarm(Forms& forms) : LinkedForm(forms, QStringLiteral("Alarm")) {}
+Alarm::~Alarm() = default;
 
 FormDesign Alarm::design() const
 {
@@ -17,25 +62,83 @@ FormDesign Alarm::design() const
 void Alarm::createOwnControls(FormWindow& window)
 {
     QWidget& client = window.client();
-    command1_ = makeButton(client, {"Command1", "&Set Alarm", {600, 2160, 1095, 255}, 0x00FFC0C0});
-    command3_ = makeButton(client, {"Command3", "&Reset Counters", {600, 2520, 1455, 255}, 0x00FFC0C0, {}, false});
-    command2_ = makeButton(client, {"Command2", "&Accept Settings", {600, 2880, 1695, 255}, 0x00FFC0C0, {}, false});
-    alrmTm_ = new QLineEdit(&client);
-    alrmTm_->setObjectName(QStringLiteral("Alrm_tm"));
-    alrmTm_->setGeometry(Twips{1920, 2160, 2655, 285}.toPixels());
-    alrmTm_->setEnabled(false);
+    ui_ = std::make_unique<Controls>();
+    // Rows front to back: each control made goes behind those made before it.
+    makeLabel(client, {.name = "Label2", .place = {0, 0, 4695, 495}, .back = 0x00FF8080, .fore = 0x00FFFFC0,
+                       .font = FontDesign{"Lucida Sans", 12, true, true}, .alignment = centred});
+    makeLabel(client, {.name = "Label6", .caption = "Alarm Controls", .place = {1440, 120, 1815, 255},
+                       .back = 0x00FF8080, .fore = 0x00C0FFFF, .font = FontDesign{"Lucida Sans", 11.25, true, true},
+                       .alignment = centred});
+    makeLabel(client, {.name = "Label1", .caption = "The Current Time is :", .place = {240, 600, 1755, 210},
+                       .back = 0x00FFFFFF, .fore = 0x00C00000, .font = arialBold, .autoSize = true});
+    ui_->Label5 = makeLabel(client, {.name = "Label5", .caption = "Time", .place = {960, 840, 2775, 375},
+                                     .back = 0x00800000, .fore = 0x00FFFF00,
+                                     .font = FontDesign{"Lucida Sans", 9.75, true, true}, .alignment = centred,
+                                     .border = true});
+    makeLabel(client, {.name = "Label7", .caption = "Please Select Required Alarm Time :",
+                       .place = {600, 1320, 3135, 255}, .back = 0x00FFFFFF, .fore = 0x00800000, .font = arialBold});
+    makeLabel(client, {.name = "Label3", .place = {0, 1680, 495, 1575}, .back = 0x00FF0000});
+    ui_->Combo1 = makeEditableCombo(client, {"Combo1", hourPlaceholder, numbers(1, 12, 1), {600, 1680, 855, 315}});
+    makeLabel(client, {.name = "Label8", .caption = ":", .place = {1440, 1680, 135, 315}, .back = 0x80000009,
+                       .font = colonFont, .alignment = centred});
+    ui_->Combo2 = makeEditableCombo(client, {"Combo2", minutePlaceholder, numbers(0, 59, 2), {1560, 1680, 975, 315}});
+    makeLabel(client, {.name = "Label9", .caption = ":", .place = {2520, 1680, 135, 315}, .back = 0x80000009,
+                       .font = colonFont, .alignment = centred});
+    ui_->Combo3 = makeEditableCombo(client, {"Combo3", secondPlaceholder, numbers(0, 59, 2), {2640, 1680, 975, 315}});
+    ui_->Combo4 = makeEditableCombo(client, {"Combo4", meridiemStart, {"AM", "PM"}, {3840, 1680, 615, 315}});
+    ui_->Command1 = makeButton(client, {"Command1", "&Set Alarm", {600, 2160, 1095, 255}, 0x00FFC0C0, arialBold});
+    ui_->Alrm_tm = new QLineEdit(&client);
+    ui_->Alrm_tm->setObjectName(QStringLiteral("Alrm_tm"));
+    ui_->Alrm_tm->setGeometry(Twips{1920, 2160, 2655, 285}.toPixels());
+    ui_->Alrm_tm->setAlignment(Qt::AlignCenter);
+    ui_->Alrm_tm->setFont(designFont({"Arial", 9.75, true, false}));
+    setForeColor(*ui_->Alrm_tm, 0x00C00000);
+    ui_->Alrm_tm->setEnabled(false);
+    placeBehindSiblings(*ui_->Alrm_tm);
+    ui_->Command3 = makeButton(client, {"Command3", "&Reset Counters", {600, 2520, 1455, 255}, 0x00FFC0C0, arialBold, false});
+    makeLabel(client, {.name = "Label4", .place = {2400, 2760, 2295, 495}, .back = 0x00FFC0C0});
+    ui_->Command2 = makeButton(client, {"Command2", "&Accept Settings", {600, 2880, 1695, 255}, 0x00FFC0C0, arialBold, false});
+    ui_->Command4 = makeButton(client, {"Command4", "&Cancel", {3840, 2880, 855, 255}, 0x00FFC0C0, arialBold});
+    // The bands and the block are backgrounds: the title and the buttons lie on them.
+    for (const char* block : {"Label4", "Label3", "Label2"})
+        client.findChild<QWidget*>(QString::fromLatin1(block))->lower();
+    window.setCancelButton(ui_->Command4);
+    window.setCursor(Qt::BusyCursor);  // the design's arrow with hourglass
+
+    ui_->Timer1 = new QTimer(&window);
+    ui_->Timer1->setObjectName(QStringLiteral("Timer1"));
+    ui_->Timer1->setInterval(1000);
+
+    on(ui_->Command1, &QPushButton::clicked, [this] { Command1_Click(); });
+    on(ui_->Command2, &QPushButton::clicked, [this] { Command2_Click(); });
+    on(ui_->Command3, &QPushButton::clicked, [this] { Command3_Click(); });
+    on(ui_->Command4, &QPushButton::clicked, [this] { Command4_Click(); });
+    on(ui_->Timer1, &QTimer::timeout, [this] { Timer1_Timer(); });
+    ui_->Timer1->start();
 }
 
 void Alarm::forgetOwnControls()
 {
-    command1_ = command2_ = command3_ = nullptr;
-    alrmTm_ = nullptr;
+    ui_.reset();
 }
 
-QPushButton& Alarm::Command1() { window(); return *command1_; }
-QPushButton& Alarm::Command2() { window(); return *command2_; }
-QPushButton& Alarm::Command3() { window(); return *command3_; }
-QLineEdit& Alarm::Alrm_tm() { window(); return *alrmTm_; }
+Alarm::Controls& Alarm::controls()
+{
+    window();
+    return *ui_;
+}
+
+QComboBox& Alarm::Combo1() { return *controls().Combo1; }
+QComboBox& Alarm::Combo2() { return *controls().Combo2; }
+QComboBox& Alarm::Combo3() { return *controls().Combo3; }
+QComboBox& Alarm::Combo4() { return *controls().Combo4; }
+QPushButton& Alarm::Command1() { return *controls().Command1; }
+QPushButton& Alarm::Command2() { return *controls().Command2; }
+QPushButton& Alarm::Command3() { return *controls().Command3; }
+QPushButton& Alarm::Command4() { return *controls().Command4; }
+QLineEdit& Alarm::Alrm_tm() { return *controls().Alrm_tm; }
+Label& Alarm::Label5() { return *controls().Label5; }
+QTimer& Alarm::Timer1() { return *controls().Timer1; }
 
 void Alarm::Form_Load()
 {
@@ -45,6 +148,92 @@ void Alarm::Form_Load()
 void Alarm::Form_Unload()
 {
     link().release();
+}
+
+void Alarm::Command1_Click()
+{
+    const std::optional<TimeOfDaySelection> selection = normaliseSelection(
+        Combo1().currentText(), Combo2().currentText(), Combo3().currentText(), Combo4().currentText());
+    if (!selection) {
+        // A text that could never ring is refused like a placeholder; the old alarm goes too.
+        link().play(QStringLiteral("Decline"));
+        link().speak(QStringLiteral("The time set for the alarm has invalid characters! "));
+        link().play(QStringLiteral("GestureLeft"));
+        link().speak(QStringLiteral("Please choose appropriate values from the given fields!"));
+        Alrm_tm().clear();
+        Combo1().setFocus();
+        return;
+    }
+    // The selectors show what was armed, in the lists' own form.
+    Combo1().setEditText(selection->hour);
+    Combo2().setEditText(selection->minute);
+    Combo3().setEditText(selection->second);
+    Combo4().setEditText(selection->meridiem);
+    Alrm_tm().setText(selection->text());
+    link().speak(QStringLiteral("The alarm time has been set for ") + Alrm_tm().text() +
+                 QStringLiteral(". Please click on the 'Accept Settings' button to confirm the settings. "
+                                "Or click the 'Reset Counters' button to modify."));
+    offer(Offer::AcceptOrReset);
+}
+
+void Alarm::Command2_Click()
+{
+    link().speak(QStringLiteral("Alarm settings accepted!"));
+    hide();
+    Main_alrm& main = forms().mainAlrm();
+    main.show();
+    main.setFocus();
+}
+
+void Alarm::Command3_Click()
+{
+    link().speak(QStringLiteral("Resetting all counters!"));
+    resetSelectors();
+    Alrm_tm().clear();
+    offer(Offer::SetAlarm);
+}
+
+void Alarm::Command4_Click()
+{
+    forms().mainAlrm().show();
+    hide();
+    unload();
+}
+
+void Alarm::Timer1_Timer()
+{
+    Label5().setCaption(clockText(services().clock.now().time()));
+}
+
+void Alarm::disarm()
+{
+    resetSelectors();
+    Alrm_tm().clear();
+    offer(Offer::SetAlarm);
+}
+
+void Alarm::offer(Offer buttons)
+{
+    switch (buttons) {
+    case Offer::SetAlarm:
+        Command1().setEnabled(true);
+        Command2().setEnabled(false);
+        Command3().setEnabled(false);
+        return;
+    case Offer::AcceptOrReset:
+        Command1().setEnabled(false);
+        Command2().setEnabled(true);
+        Command3().setEnabled(true);
+        return;
+    }
+}
+
+void Alarm::resetSelectors()
+{
+    Combo1().setEditText(hourPlaceholder);
+    Combo2().setEditText(minutePlaceholder);
+    Combo3().setEditText(secondPlaceholder);
+    Combo4().setEditText(meridiemStart);
 }
 
 } // namespace vellori

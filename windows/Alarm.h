@@ -1,22 +1,45 @@
 #pragma once
-// The alarm settings window. FIXME: layout and handlers land with the alarm settings work.
+// The alarm settings window: four selectors joined into the one armed alarm in Alrm_tm.
 
 #include "windows/LinkedForm.h"
 
+class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace vellori {
+
+class Label;
 
 class Alarm final : public LinkedForm {
     Q_OBJECT
 public:
     explicit Alarm(Forms& forms);
+    ~Alarm() override;
 
+    // Controls of a loaded window; referring to one loads the window hidden.
+    QComboBox& Combo1();
+    QComboBox& Combo2();
+    QComboBox& Combo3();
+    QComboBox& Combo4();
     QPushButton& Command1();
     QPushButton& Command2();
     QPushButton& Command3();
+    QPushButton& Command4();
     QLineEdit& Alrm_tm();
+    Label& Label5();
+    QTimer& Timer1();
+
+    // The handlers, also called by tests.
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Timer1_Timer();
+
+    // After the alarm has rung: nothing armed, the selectors back at their placeholders.
+    void disarm();
 
 protected:
     FormDesign design() const override;
@@ -26,10 +49,16 @@ protected:
     void Form_Unload() override;
 
 private:
-    QPushButton* command1_ = nullptr;
-    QPushButton* command2_ = nullptr;
-    QPushButton* command3_ = nullptr;
-    QLineEdit* alrmTm_ = nullptr;
+    // Exactly one button group is offered at a time.
+    enum class Offer { SetAlarm, AcceptOrReset };
+
+    struct Controls;
+
+    void offer(Offer buttons);
+    void resetSelectors();
+    Controls& controls();
+
+    std::unique_ptr<Controls> ui_;
 };
 
 } // namespace vellori

@@ -1,14 +1,59 @@
 #include "windows/Remind.h"
 
+#include <limits>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
+#include "app/Clock.h"
 #include "app/Design.h"
+#include "app/Label.h"
+#include "app/TimeText.h"
+#include "character/CharacterLink.h"
 #include "windows/Forms.h"
 #include "windows/Main_alrm.h"
+#include "windows/SelectorValue.h"
 
 namespace vellori {
 
+namespace {
+
+const QString hourPlaceholder = QStringLiteral("Hr");
+const QString minutePlaceholder = QStringLiteral("Min");
+const QString secondPlaceholder = QStringLiteral("Sec");
+const QString meridiemStart = QStringLiteral("AM");
+
+const FontDesign lucidaItalic{QStringLiteral("Lucida Sans"), 9, false, true};
+const FontDesign buttonFont{QStringLiteral("Lucida Sans"), 8.25, false, true};
+const FontDesign colonFont{QStringLiteral("Arial Black"), 8.25, true, false};
+const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
+
+QStringList numbers(int first, int last, int width)
+{
+    QStringList items;
+    for (int value = first; value <= last; ++value)
+        items << QString::number(value).rightJustified(width, u'0');
+    return items;
+}
+
+} // namespace
+
+struct Remind::Controls {
+    QComboBox* Combo4 = nullptr;
+    QComboBox* Combo5 = nullptr;
+    QComboBox* Combo6 = nullptr;
+    QComboBox* Combo7 = nullptr;
+    QLineEdit* time1 = nullptr;
+    QLineEdit* Event1 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    Label* Label10 = nullptr;
+    QTimer* Timer1 = nullptr;
+};
+
 Remind::Remind(Forms& forms) : LinkedForm(forms, QStringLiteral("Remind")) {}
+Remind::~Remind() = default;
 
 FormDesign Remind::design() const
 {
@@ -19,21 +64,83 @@ FormDesign Remind::design() const
 void Remind::createOwnControls(FormWindow& window)
 {
     QWidget& client = window.client();
-    time1_ = new QLineEdit(&client);
-    time1_->setObjectName(QStringLiteral("time1"));
-    time1_->hide();
-    event1_ = new QLineEdit(&client);
-    event1_->setObjectName(QStringLiteral("Event1"));
-    event1_->setGeometry(Twips{480, 1680, 3975, 285}.toPixels());
+    ui_ = std::make_unique<Controls>();
+    // Rows front to back: each control made goes behind those made before it.
+    makeLabel(client, {.name = "Label1", .place = {480, 0, 3735, 615}, .back = 0x00FF0000, .alignment = centred});
+    makeLabel(client, {.name = "Label4", .caption = "Reminder", .place = {1320, 120, 2055, 375}, .back = 0x00FF0000,
+                       .fore = 0x00FFC0C0, .font = FontDesign{"Lucida Sans", 14.25, true, true}, .alignment = centred});
+    makeLabel(client, {.name = "Label2", .place = {0, 600, 495, 1095}, .back = 0x00FF8080});
+    makeLabel(client, {.name = "Label6", .caption = "Time: ", .place = {600, 840, 585, 255}, .back = 0x80000009,
+                       .fore = 0x00FF0000, .font = lucidaItalic, .alignment = centred});
+    ui_->Combo4 = makeEditableCombo(client, {"Combo4", hourPlaceholder, numbers(1, 12, 1), {1200, 840, 615, 315}});
+    makeLabel(client, {.name = "Label9", .caption = ":", .place = {1800, 840, 135, 315}, .back = 0x80000009,
+                       .font = colonFont, .alignment = centred});
+    ui_->Combo5 = makeEditableCombo(client, {"Combo5", minutePlaceholder, numbers(0, 59, 2), {1920, 840, 735, 315}});
+    makeLabel(client, {.name = "Label8", .caption = ":", .place = {2640, 840, 135, 315}, .back = 0x80000009,
+                       .font = colonFont, .alignment = centred});
+    ui_->Combo6 = makeEditableCombo(client, {"Combo6", secondPlaceholder, numbers(0, 59, 2), {2760, 840, 735, 315}});
+    ui_->Combo7 = makeEditableCombo(client, {"Combo7", meridiemStart, {"AM", "PM"}, {3600, 840, 615, 315}});
+    ui_->time1 = new QLineEdit(&client);
+    ui_->time1->setObjectName(QStringLiteral("time1"));
+    ui_->time1->setGeometry(Twips{1800, 1200, 2175, 285}.toPixels());
+    ui_->time1->setReadOnly(true);
+    ui_->time1->setEnabled(false);
+    ui_->time1->hide();
+    placeBehindSiblings(*ui_->time1);
+    makeLabel(client, {.name = "Label7", .caption = "Event:    ", .place = {600, 1320, 585, 255}, .back = 0x80000009,
+                       .fore = 0x00FF0000, .font = lucidaItalic});
+    makeLabel(client, {.name = "Label3", .caption = "( Please type in the field given below: )",
+                       .place = {1200, 1440, 2655, 255}, .back = 0x80000009, .fore = 0x00FF0000,
+                       .font = FontDesign{"Arial", 6.75, false, false}});
+    ui_->Event1 = new QLineEdit(&client);
+    ui_->Event1->setObjectName(QStringLiteral("Event1"));
+    ui_->Event1->setGeometry(Twips{480, 1680, 3975, 285}.toPixels());
+    ui_->Event1->setMaxLength(std::numeric_limits<int>::max());  // the event text has no length limit
+    setBackColor(*ui_->Event1, 0x00FFC0C0);
+    setForeColor(*ui_->Event1, 0x00FF0000);
+    placeBehindSiblings(*ui_->Event1);
+    makeLabel(client, {.name = "Label5", .place = {0, 2040, 1335, 855}, .back = 0x8000000D});
+    makeLabel(client, {.name = "Label11", .caption = "The time now :", .place = {120, 2160, 1095, 255},
+                       .back = 0x00800000, .fore = 0x00C0E0FF, .font = FontDesign{"Arial", 8.25, false, false}});
+    ui_->Label10 = makeLabel(client, {.name = "Label10", .place = {120, 2400, 975, 255}, .back = 0x00C0FFFF,
+                                      .fore = 0x00FF8080, .font = FontDesign{"Arial", 8.25, true, false}});
+    ui_->Command1 = makeButton(client, {"Command1", "&Accept ", {1800, 2400, 1095, 375}, 0x00FFC0C0, buttonFont});
+    ui_->Command2 = makeButton(client, {"Command2", "&Cancel", {2880, 2400, 1095, 375}, 0x00FFC0C0, buttonFont});
+    // The bands and the block are backgrounds: the titles, the clock and the buttons lie on them.
+    for (const char* block : {"Label5", "Label1", "Label2"})
+        client.findChild<QWidget*>(QString::fromLatin1(block))->lower();
+
+    ui_->Timer1 = new QTimer(&window);
+    ui_->Timer1->setObjectName(QStringLiteral("Timer1"));
+    ui_->Timer1->setInterval(1000);
+
+    on(ui_->Command1, &QPushButton::clicked, [this] { Command1_Click(); });
+    on(ui_->Command2, &QPushButton::clicked, [this] { Command2_Click(); });
+    on(ui_->Timer1, &QTimer::timeout, [this] { Timer1_Timer(); });
+    ui_->Timer1->start();
 }
 
 void Remind::forgetOwnControls()
 {
-    time1_ = event1_ = nullptr;
+    ui_.reset();
 }
 
-QLineEdit& Remind::time1() { window(); return *time1_; }
-QLineEdit& Remind::Event1() { window(); return *event1_; }
+Remind::Controls& Remind::controls()
+{
+    window();
+    return *ui_;
+}
+
+QComboBox& Remind::Combo4() { return *controls().Combo4; }
+QComboBox& Remind::Combo5() { return *controls().Combo5; }
+QComboBox& Remind::Combo6() { return *controls().Combo6; }
+QComboBox& Remind::Combo7() { return *controls().Combo7; }
+QLineEdit& Remind::time1() { return *controls().time1; }
+QLineEdit& Remind::Event1() { return *controls().Event1; }
+QPushButton& Remind::Command1() { return *controls().Command1; }
+QPushButton& Remind::Command2() { return *controls().Command2; }
+Label& Remind::Label10() { return *controls().Label10; }
+QTimer& Remind::Timer1() { return *controls().Timer1; }
 
 void Remind::Form_Load()
 {
@@ -43,8 +150,54 @@ void Remind::Form_Load()
 void Remind::Form_Unload()
 {
     hide();
+    Main_alrm& main = forms().mainAlrm();
+    main.show();
+    main.setFocus();
+}
+
+void Remind::Command1_Click()
+{
+    const std::optional<TimeOfDaySelection> selection = normaliseSelection(
+        Combo4().currentText(), Combo5().currentText(), Combo6().currentText(), Combo7().currentText());
+    if (!selection) {
+        // A text that could never ring is refused like a placeholder; the armed reminder stays.
+        link().play(QStringLiteral("Confused"));
+        link().speak(QStringLiteral("Sorry! But the fields contain invalid values!"));
+        Combo4().setFocus();
+        link().play(QStringLiteral("GestureLeft"));
+        link().speak(QStringLiteral("Please select appropriate values from the given option lists!"));
+        return;
+    }
+    // The selectors show what was armed, in the lists' own form.
+    Combo4().setEditText(selection->hour);
+    Combo5().setEditText(selection->minute);
+    Combo6().setEditText(selection->second);
+    Combo7().setEditText(selection->meridiem);
+    time1().setText(selection->text());
+    link().speak(QStringLiteral("VLR Reminder Service has been activated!"));
+    hide();
+    Main_alrm& main = forms().mainAlrm();
+    main.show();
+    main.setFocus();
+}
+
+void Remind::Command2_Click()
+{
+    hide();
     forms().mainAlrm().show();
-    forms().mainAlrm().setFocus();
+}
+
+void Remind::Timer1_Timer()
+{
+    Label10().setCaption(clockText(services().clock.now().time()));
+}
+
+void Remind::resetSelectors()
+{
+    Combo4().setEditText(hourPlaceholder);
+    Combo5().setEditText(minutePlaceholder);
+    Combo6().setEditText(secondPlaceholder);
+    Combo7().setEditText(meridiemStart);
 }
 
 } // namespace vellori

@@ -1,19 +1,42 @@
 #pragma once
-// The reminder settings window. FIXME: layout and handlers land with the reminder work.
+// The reminder settings window: a time of day and an event text, armed in time1 and Event1.
 
 #include "windows/LinkedForm.h"
 
+class QComboBox;
 class QLineEdit;
+class QPushButton;
+class QTimer;
 
 namespace vellori {
+
+class Label;
 
 class Remind final : public LinkedForm {
     Q_OBJECT
 public:
     explicit Remind(Forms& forms);
+    ~Remind() override;
 
+    // Controls of a loaded window; referring to one loads the window hidden.
+    QComboBox& Combo4();
+    QComboBox& Combo5();
+    QComboBox& Combo6();
+    QComboBox& Combo7();
     QLineEdit& time1();
     QLineEdit& Event1();
+    QPushButton& Command1();
+    QPushButton& Command2();
+    Label& Label10();
+    QTimer& Timer1();
+
+    // The handlers, also called by tests.
+    void Command1_Click();
+    void Command2_Click();
+    void Timer1_Timer();
+
+    // The selectors back at their placeholders, as after the reminder has fired.
+    void resetSelectors();
 
 protected:
     FormDesign design() const override;
@@ -23,8 +46,10 @@ protected:
     void Form_Unload() override;
 
 private:
-    QLineEdit* time1_ = nullptr;
-    QLineEdit* event1_ = nullptr;
+    struct Controls;
+    Controls& controls();
+
+    std::unique_ptr<Controls> ui_;
 };
 
 } // namespace vellori

@@ -1,11 +1,113 @@
 #include "windows/Watch.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/Clock.h"
+#include "app/Label.h"
+#include "app/MediaPlayer.h"
+#include "app/MessageBoxes.h"
+#include "character/CharacterLink.h"
+#include "character/engine/CharacterLibrary.h"
+#include "windows/Alarm.h"
+#include "windows/Forms.h"
+#include "windows/Main_alrm.h"
+#include "windows/Remind.h"
+
 namespace vellori {
 
-// FIXME: the watch, the ring and the peek land with the alarm settings work.
-void Watch::Label7_Change() {}
-void Watch::Timer2_Timer() {}
-void Watch::Command3_MouseDown() {}
-void Watch::Label8_MouseUp() {}
+QString alarmSoundPath()
+{
+    const QString file = QStringLiteral("alarm.wav");
+    for (const QString& folder : CharacterLibrary::searchPath()) {
+        const QString candidate = QDir(folder).filePath(file);
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return QDir(QStringLiteral(VELLORI_DATA_DIR)).filePath(file);
+}
+
+void Watch::Label7_Change()
+{
+    Main_alrm& main = forms_.mainAlrm();
+    const QString shownTime = main.Label7().caption();
+    const QDateTime now = forms_.runtime().services().clock.now();
+    const QString alarmText = forms_.alarm().Alrm_tm().text();
+    if (alarmTime_.cameRound(alarmText, shownTime, now)) {
+        // The reminder is not compared now; its span stays open until the next change.
+        announceAlarm(alarmText, shownTime);
+        return;
+    }
+    const QString reminderText = forms_.remind().time1().text();
+    if (reminderTime_.cameRound(reminderText, shownTime, now))
+        announceReminder(shownTime);
+}
+
+void Watch::announceAlarm(const QString& alarmText, const QString& shownTime)
+{
+    Main_alrm& main = forms_.mainAlrm();
+    CharacterLink& character = main.characterLink();
+    character.play(QStringLiteral("Announce"));
+    character.speak(QStringLiteral("You had set the alarm for: ") + alarmText +
+                    QStringLiteral(". And the time now is : ") + shownTime);
+    main.Timer2().start();
+    main.Command1().setText(QStringLiteral("Set Alarm"));
+    main.Label8().setCaption(QStringLiteral("Alarm Not Set"));
+    // Rung once is done: left armed it would ring again at the same time tomorrow.
+    forms_.alarm().disarm();
+}
+
+void Watch::announceReminder(const QString& shownTime)
+{
+    // Everything after the box goes through these locals: the box's modal loop runs
+    // other handlers, and this watch may be gone when it returns.
+    Forms& forms = forms_;
+    Remind& remind = forms.remind();
+    const QString eventText = remind.Event1().text();
+    // Disarmed before the box opens, so the ticks of its modal loop cannot fire it again.
+    remind.time1().clear();
+    CharacterLink& character = forms.mainAlrm().characterLink();
+    character.play(QStringLiteral("GetAttention"));
+    character.play(QStringLiteral("GetAttentionReturn"));
+    character.speak(QStringLiteral("You had set the VLR Reminder for: ") + shownTime + QStringLiteral(".") +
+                    QStringLiteral(" This call is to remind you of: ") + eventText + QStringLiteral("!"));
+    forms.runtime().services().messageBoxes.show(eventText + QStringLiteral("!"),
+                                                 QStringLiteral("VLR Reminder Service"));
+    forms.remind().resetSelectors();
+    forms.remind().Event1().clear();
+}
+
+void Watch::Timer2_Timer()
+{
+    Forms& forms = forms_;
+    Main_alrm& main = forms.mainAlrm();
+    // Stopped before the box: its modal loop would otherwise ring again every 1.5 s.
+    main.Timer2().stop();
+    MediaPlayer& player = main.MediaPlayer1();
+    try {
+        player.setFileName(alarmSoundPath());
+        player.play();
+    } catch (const std::exception& error) {
+        // A silent alarm still shows its box.
+        qWarning("The alarm sound cannot be played: %s", error.what());
+    }
+    forms.runtime().services().messageBoxes.show(QStringLiteral("Alarm Ringing !!!"),
+                                                 QStringLiteral("VLR Alarm Triggered...."));
+}
+
+void Watch::Command3_MouseDown()
+{
+    Main_alrm& main = forms_.mainAlrm();
+    main.Command3().setVisible(false);
+    main.Label8().setCaption(forms_.alarm().Alrm_tm().text());
+}
+
+void Watch::Label8_MouseUp()
+{
+    forms_.mainAlrm().Command3().setVisible(true);
+}
 
 } // namespace vellori

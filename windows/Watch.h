@@ -1,5 +1,8 @@
 #pragma once
-// The alarm and reminder watch, the ring and the peek button of Main_alrm.
+// The alarm and reminder watch of Main_alrm, the ring that sounds the alarm, and the peek
+// button that shows the armed alarm time.
+
+#include "windows/ArmedTime.h"
 
 namespace vellori {
 
@@ -9,13 +12,24 @@ class Watch {
 public:
     explicit Watch(Forms& forms) : forms_(forms) {}
 
+    // Each change of Main_alrm's clock text.
     void Label7_Change();
+    // The ring, 1500 ms after the alarm came round.
     void Timer2_Timer();
     void Command3_MouseDown();
     void Label8_MouseUp();
 
 private:
+    void announceAlarm(const QString& alarmText, const QString& shownTime);
+    void announceReminder(const QString& shownTime);
+
     Forms& forms_;
+    ArmedTimeTracker alarmTime_;
+    ArmedTimeTracker reminderTime_;
 };
+
+// Where the alarm sound lies: the first folder of the asset search path that holds it,
+// else its installed location (the player then reports it missing).
+QString alarmSoundPath();
 
 } // namespace vellori
