@@ -1,6 +1,7 @@
 // Start-up: the application owns the services and the windows; the runtime loads and
 // shows the splash, and the program runs until no window is left.
 
+#include <cstdio>
 #include <QApplication>
 #include <QStyleFactory>
 
@@ -15,9 +16,24 @@
 #include "windows/Forms.h"
 #include "windows/Intro.h"
 
+namespace {
+
+// Without a display Qt would abort with a stack trace; say plainly what is missing instead.
+bool displayAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     using namespace vellori;
+    if (!displayAvailable()) {
+        std::fprintf(stderr, "Vellori needs a graphical desktop: no DISPLAY or WAYLAND_DISPLAY is set.\n");
+        return 1;
+    }
     // Media plays through GStreamer unless the user chose another backend.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");

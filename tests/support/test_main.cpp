@@ -5,7 +5,7 @@ namespace {
 // The offscreen platform cannot raise windows; that is expected and only noise here.
 void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (message.contains(QLatin1String("does not support raise()")))
+    if (message.contains(QLatin1String("This plugin does not support")))
         return;
     qt_message_output(type, context, message);
 }
