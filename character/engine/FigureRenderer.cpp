@@ -53,6 +53,7 @@ QImage FigureRenderer::render(const FigurePose& pose, qreal devicePixelRatio)
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
+    painter.scale(devicePixelRatio, devicePixelRatio);
     paint(painter, pose, devicePixelRatio);
     painter.end();
     image.setDevicePixelRatio(devicePixelRatio);

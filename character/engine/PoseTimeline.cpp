@@ -114,17 +114,22 @@ FigurePose PoseTimeline::blend(const FigurePose& from, const FigurePose& to, dou
 {
     FigurePose pose = to;
     for (size_t index = 0; index < pose.parts.size() && index < from.parts.size(); ++index) {
-        const PartPose& a = from.parts[index];
+        // A part that comes or goes fades where it is: the hidden end takes the visible
+        // end's place with no opacity, so a prop never flies in from its rest place.
+        PartPose a = from.parts[index];
         PartPose& b = pose.parts[index];
+        if (a.visible != b.visible) {
+            PartPose& hidden = a.visible ? b : a;
+            hidden = a.visible ? a : b;
+            hidden.opacity = 0;
+            hidden.visible = true;
+        }
         b.rotation = mix(a.rotation, b.rotation, progress);
         b.x = mix(a.x, b.x, progress);
         b.y = mix(a.y, b.y, progress);
         b.scaleX = mix(a.scaleX, b.scaleX, progress);
         b.scaleY = mix(a.scaleY, b.scaleY, progress);
         b.opacity = mix(a.opacity, b.opacity, progress);
-        // A prop shows for the whole segment in which it comes or goes; its opacity
-        // and scale do the fading.
-        b.visible = a.visible || b.visible;
     }
     return pose;
 }
