@@ -60,7 +60,8 @@ FormWindow::FormWindow(const QString& formName, const FormDesign& design,
     setBackColor(*client_, design.backColor);
     layout->addWidget(client_);
     setCentralWidget(frame);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The user cannot resize a window; the menu bar adds its own height to the client's.
+    QMainWindow::layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void FormWindow::centreOnScreen()
