@@ -11,9 +11,6 @@
 #include "windows/Alarm.h"
 #include "windows/Main_alrm.h"
 
-// Readable failures: gtest finds this through the argument's (global) namespace.
-static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
 namespace vellori::testing {
 namespace {
 

@@ -10,8 +10,6 @@
 #include "windows/Main_alrm.h"
 #include "windows/Remind.h"
 
-static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
 namespace vellori::testing {
 namespace {
 

@@ -1,0 +1,339 @@
+// The watch, the ring and the peek of Main_alrm, driven by a fake clock.
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeZone>
+#include <QTimer>
+
+#include "WindowFixture.h"
+#include "app/Label.h"
+#include "app/PlatformError.h"
+#include "windows/Alarm.h"
+#include "windows/Main_alrm.h"
+#include "windows/Remind.h"
+#include "windows/Watch.h"
+
+namespace vellori::testing {
+namespace {
+
+const QTimeZone newYork("America/New_York");
+
+QDateTime at(int day, int hour, int minute, int second)
+{
+    return QDateTime(QDate(2026, 5, day), QTime(hour, minute, second), newYork);
+}
+
+// New York, 2026: spring forward on March 8 at 2:00 AM, fall back on November 1 at 2:00 AM.
+QDateTime fromUtc(int month, int day, int hour, int minute, int second)
+{
+    return QDateTime(QDate(2026, month, day), QTime(hour, minute, second), Qt::UTC).toTimeZone(newYork);
+}
+
+class WatchTest : public WindowFixture {
+protected:
+    Main_alrm& main = forms.mainAlrm();
+    Alarm& alarm = forms.alarm();
+    Remind& remind = forms.remind();
+
+    WatchTest() { main.show(); }
+
+    void tickAt(const QDateTime& now)
+    {
+        clock.set(now);
+        main.Timer1_Timer();
+    }
+    // Through the alarm window, as the user does it.
+    void armAlarm(const QStringList& selectors, bool accept = true)
+    {
+        alarm.show();
+        alarm.Combo1().setEditText(selectors[0]);
+        alarm.Combo2().setEditText(selectors[1]);
+        alarm.Combo3().setEditText(selectors[2]);
+        alarm.Combo4().setEditText(selectors[3]);
+        alarm.Command1_Click();
+        if (accept)
+            alarm.Command2_Click();
+        agents.clear();
+    }
+    void armReminder(const QStringList& selectors, const QString& eventText)
+    {
+        remind.show();
+        remind.Combo4().setEditText(selectors[0]);
+        remind.Combo5().setEditText(selectors[1]);
+        remind.Combo6().setEditText(selectors[2]);
+        remind.Combo7().setEditText(selectors[3]);
+        remind.Event1().setText(eventText);
+        remind.Command1_Click();
+        agents.clear();
+    }
+    int announcements(const QString& animation = "Play Announce")
+    {
+        return static_cast<int>(agents.linesOf("Main_alrm").count(animation));
+    }
+    QStringList reminderSelectors()
+    {
+        return {remind.Combo4().currentText(), remind.Combo5().currentText(), remind.Combo6().currentText(),
+                remind.Combo7().currentText()};
+    }
+};
+
+TEST_F(WatchTest, AlarmAnnouncesAtItsSecondThenIsDisarmed)
+{
+    armAlarm({"10", "30", "00", "AM"});
+    main.hide();  // a hidden main window still watches
+    tickAt(at(4, 10, 29, 59));
+    EXPECT_EQ(announcements(), 0);
+    tickAt(at(4, 10, 30, 0));
+    EXPECT_EQ(agents.linesOf("Main_alrm"),
+              (QStringList{"Play Announce",
+                           "Speak You had set the alarm for: 10:30:00 AM. And the time now is : 10:30:00 AM"}));
+    EXPECT_TRUE(main.Timer2().isActive());
+    EXPECT_EQ(main.Timer2().interval(), 1500);
+    EXPECT_EQ(main.Command1().text(), "Set Alarm");
+    EXPECT_EQ(main.Label8().caption(), "Alarm Not Set");
+    // Disarmed, and the alarm window says so.
+    EXPECT_EQ(alarm.Alrm_tm().text(), "");
+    EXPECT_EQ(alarm.Combo1().currentText(), "Hour");
+    EXPECT_EQ(alarm.Combo2().currentText(), "Minute(s)");
+    EXPECT_EQ(alarm.Combo3().currentText(), "Second");
+    EXPECT_TRUE(alarm.Command1().isEnabled());
+    EXPECT_FALSE(alarm.Command2().isEnabled());
+    // Not again that day, nor the next.
+    tickAt(at(4, 10, 30, 1));
+    tickAt(at(5, 10, 29, 59));
+    tickAt(at(5, 10, 30, 0));
+    EXPECT_EQ(announcements(), 1);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+struct ClockRun {
+    const char* name;
+    QStringList selectors;
+    std::vector<QDateTime> ticks;
+    int firingTick;  // index into ticks, or -1 for never
+    QString spokenNow;
+};
+
+void PrintTo(const ClockRun& run, std::ostream* out) { *out << run.name; }
+
+class AlarmOverClockRuns : public WatchTest, public ::testing::WithParamInterface<ClockRun> {};
+
+TEST_P(AlarmOverClockRuns, FiresOnceAtTheFirstTickThatPassedIt)
+{
+    const ClockRun& run = GetParam();
+    armAlarm(run.selectors);
+    int firedAt = -1;
+    for (size_t index = 0; index < run.ticks.size(); ++index) {
+        tickAt(run.ticks[index]);
+        if (announcements() == 1 && firedAt < 0)
+            firedAt = static_cast<int>(index);
+    }
+    EXPECT_EQ(firedAt, run.firingTick);
+    EXPECT_LE(announcements(), 1);
+    if (firedAt >= 0)
+        EXPECT_TRUE(agents.linesOf("Main_alrm").last().endsWith("And the time now is : " + run.spokenNow));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AlarmOverClockRuns,
+    ::testing::Values(
+        ClockRun{"exact_second", {"10", "30", "00", "AM"}, {at(4, 10, 29, 59), at(4, 10, 30, 0), at(4, 10, 30, 1)}, 1, "10:30:00 AM"},
+        ClockRun{"skipped_second", {"10", "30", "00", "AM"}, {at(4, 10, 29, 59), at(4, 10, 30, 1), at(4, 10, 30, 2)}, 1, "10:30:01 AM"},
+        ClockRun{"first_tick_sweeps_nothing", {"10", "30", "00", "AM"}, {at(4, 10, 30, 1), at(4, 10, 30, 2)}, -1, ""},
+        ClockRun{"midnight_wrap", {"12", "00", "00", "AM"}, {at(4, 23, 59, 58), at(4, 23, 59, 59), at(5, 0, 0, 0)}, 2, "12:00:00 AM"},
+        ClockRun{"noon", {"12", "00", "00", "PM"}, {at(4, 11, 59, 59), at(4, 12, 0, 0)}, 1, "12:00:00 PM"},
+        ClockRun{"spring_forward_over_it", {"2", "30", "00", "AM"},
+                 {fromUtc(3, 8, 6, 59, 58), fromUtc(3, 8, 6, 59, 59), fromUtc(3, 8, 7, 0, 0), fromUtc(3, 8, 7, 0, 1)}, 2, "3:00:00 AM"},
+        ClockRun{"suspend_two_hours", {"11", "00", "00", "AM"}, {at(4, 10, 0, 0), at(4, 12, 0, 5), at(4, 12, 0, 6)}, 1, "12:00:05 PM"},
+        ClockRun{"not_yet_after_suspend", {"1", "00", "00", "PM"}, {at(4, 10, 0, 0), at(4, 12, 0, 5)}, -1, ""}));
+
+TEST_F(WatchTest, FallBackNightRingsOnce)
+{
+    armAlarm({"1", "30", "00", "AM"});
+    // Second by second from 12:59:00 AM daylight time to 2:01 AM standard time: 1:30 shows twice.
+    for (QDateTime now = fromUtc(11, 1, 4, 59, 0); now <= fromUtc(11, 1, 7, 1, 0); now = now.addSecs(1))
+        tickAt(now);
+    EXPECT_EQ(announcements(), 1);
+}
+
+TEST_F(WatchTest, AlarmChosenButNotAcceptedStillFires)
+{
+    armAlarm({"10", "30", "00", "AM"}, false);
+    EXPECT_TRUE(alarm.isVisible());
+    tickAt(at(4, 10, 29, 59));
+    tickAt(at(4, 10, 30, 0));
+    EXPECT_EQ(announcements(), 1);
+}
+
+TEST_F(WatchTest, AlarmAndReminderAtOneSecondAnnounceTheAlarmThenTheReminder)
+{
+    armAlarm({"10", "30", "00", "AM"});
+    armReminder({"10", "30", "00", "AM"}, "Dentist");
+    tickAt(at(4, 10, 29, 59));
+    tickAt(at(4, 10, 30, 0));
+    EXPECT_EQ(agents.linesOf("Main_alrm").first(), "Play Announce");
+    EXPECT_EQ(announcements("Play GetAttention"), 0);
+    EXPECT_TRUE(boxes.boxes.empty());
+    agents.clear();
+    tickAt(at(4, 10, 30, 1));
+    EXPECT_EQ(agents.linesOf("Main_alrm"),
+              (QStringList{"Play GetAttention", "Play GetAttentionReturn",
+                           "Speak You had set the VLR Reminder for: 10:30:01 AM. This call is to remind you of: Dentist!"}));
+    EXPECT_EQ(boxes.boxes, (std::vector<ShownBox>{{"Dentist!", "VLR Reminder Service"}}));
+}
+
+TEST_F(WatchTest, ReminderWithEmptyEventFiresAndResetsTheReminderWindow)
+{
+    armReminder({"9", "30", "00", "PM"}, "");
+    tickAt(at(4, 21, 29, 59));
+    tickAt(at(4, 21, 30, 0));
+    EXPECT_EQ(agents.linesOf("Main_alrm").last(),
+              "Speak You had set the VLR Reminder for: 9:30:00 PM. This call is to remind you of: !");
+    EXPECT_EQ(boxes.boxes, (std::vector<ShownBox>{{"!", "VLR Reminder Service"}}));
+    EXPECT_EQ(reminderSelectors(), (QStringList{"Hr", "Min", "Sec", "AM"}));
+    EXPECT_EQ(remind.Event1().text(), "");
+    EXPECT_EQ(remind.time1().text(), "");
+    tickAt(at(5, 21, 29, 59));
+    tickAt(at(5, 21, 30, 0));
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+TEST_F(WatchTest, EventTextEditedAfterAcceptIsTheOneAnnounced)
+{
+    armReminder({"9", "30", "00", "PM"}, "Dentist");
+    remind.show();
+    remind.Event1().setText("Doctor");
+    remind.Command2_Click();
+    tickAt(at(4, 21, 29, 59));
+    tickAt(at(4, 21, 30, 0));
+    EXPECT_EQ(boxes.boxes.at(0).text, "Doctor!");
+}
+
+TEST_F(WatchTest, TicksWhileTheReminderBoxIsOpenDoNotFireItAgain)
+{
+    armReminder({"9", "30", "00", "PM"}, "Dentist");
+    QString armedWhileOpen = "not read";
+    boxes.whileOpen = [&] {
+        armedWhileOpen = remind.time1().text();
+        tickAt(at(4, 21, 30, 1));
+        tickAt(at(4, 21, 30, 2));
+    };
+    tickAt(at(4, 21, 29, 59));
+    tickAt(at(4, 21, 30, 0));
+    EXPECT_EQ(armedWhileOpen, "");
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(announcements("Play GetAttention"), 1);
+}
+
+TEST_F(WatchTest, UnusualEventTextsAreAnnouncedAndShownWhole)
+{
+    const QString longText(10000, u'w');
+    const QString controls = QString::fromUtf8("line\tbreak\x01\x1b[31m bell\x07");
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x8E\x82 party \xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9 \xE2\x80\xAE");
+    int day = 4;
+    for (const QString& eventText : {longText, controls, emoji}) {
+        armReminder({"9", "30", "00", "PM"}, eventText);
+        tickAt(at(day, 21, 29, 59));
+        tickAt(at(day, 21, 30, 0));
+        ++day;
+        EXPECT_EQ(agents.linesOf("Main_alrm").last(),
+                  "Speak You had set the VLR Reminder for: 9:30:00 PM. This call is to remind you of: " + eventText + "!");
+        ASSERT_FALSE(boxes.boxes.empty());
+        EXPECT_EQ(boxes.boxes.back().text, eventText + "!");
+    }
+    EXPECT_EQ(boxes.boxes.size(), 3u);
+}
+
+TEST_F(WatchTest, RingStopsItsTimerBeforeTheBoxAndPlaysTheAlarmSound)
+{
+    armAlarm({"10", "30", "00", "AM"});
+    tickAt(at(4, 10, 29, 59));
+    tickAt(at(4, 10, 30, 0));
+    ASSERT_TRUE(main.Timer2().isActive());
+    bool ringTimerOnWhileOpen = true;
+    boxes.whileOpen = [&] { ringTimerOnWhileOpen = main.Timer2().isActive(); };
+    Watch(forms).Timer2_Timer();
+    EXPECT_FALSE(ringTimerOnWhileOpen);
+    EXPECT_FALSE(main.Timer2().isActive());
+    EXPECT_EQ(players.log, (QStringList{"FileName " + alarmSoundPath(), "Play"}));
+    EXPECT_TRUE(QFileInfo(alarmSoundPath()).isFile());
+    EXPECT_TRUE(alarmSoundPath().endsWith("/alarm.wav"));
+    EXPECT_EQ(boxes.boxes, (std::vector<ShownBox>{{"Alarm Ringing !!!", "VLR Alarm Triggered...."}}));
+}
+
+TEST_F(WatchTest, RingTimerWiringRingsOnceAboutOneAndAHalfSecondsLater)
+{
+    armAlarm({"10", "30", "00", "AM"});
+    tickAt(at(4, 10, 29, 59));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    tickAt(at(4, 10, 30, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), size_t(1), 3000);
+    EXPECT_GE(elapsed.elapsed(), 1450);
+    QTest::qWait(1700);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+TEST_F(WatchTest, PeekWithTheAlarmWindowNeverOpenedLoadsItHidden)
+{
+    EXPECT_FALSE(alarm.isLoaded());
+    QTest::mousePress(&main.Command3(), Qt::LeftButton);
+    EXPECT_FALSE(main.Command3().isVisible());
+    EXPECT_TRUE(alarm.isLoaded());
+    EXPECT_FALSE(alarm.isVisible());
+    EXPECT_EQ(agents.linesOf("Alarm"), (QStringList{"Load Merlin Merlin.acs", "Item Merlin", "Show"}));
+    EXPECT_EQ(main.Label8().caption(), "");
+    QTest::mouseRelease(&main.Label8(), Qt::LeftButton);
+    EXPECT_TRUE(main.Command3().isVisible());
+}
+
+TEST_F(WatchTest, PeekShowsTheArmedAlarmAndAMatchWhileHeldWritesAlarmNotSet)
+{
+    armAlarm({"10", "30", "00", "AM"});
+    tickAt(at(4, 10, 29, 59));
+    QTest::mousePress(&main.Command3(), Qt::LeftButton);
+    EXPECT_EQ(main.Label8().caption(), "10:30:00 AM");
+    tickAt(at(4, 10, 30, 0));
+    EXPECT_EQ(main.Label8().caption(), "Alarm Not Set");
+    EXPECT_FALSE(main.Command3().isVisible());
+    QTest::mouseRelease(&main.Label8(), Qt::LeftButton);
+    EXPECT_TRUE(main.Command3().isVisible());
+}
+
+// A player that fails loudly: the ring must still show its box and the program go on.
+class ThrowingPlayer final : public MediaPlayer {
+public:
+    void setFileName(const QString&) override {}
+    QString fileName() const override { return {}; }
+    void play() override { throw PlatformError("no audio device"); }
+    void setEnabled(bool) override {}
+    QWidget* view() override { return nullptr; }
+};
+
+class ThrowingPlayers final : public MediaPlayerFactory {
+public:
+    std::unique_ptr<MediaPlayer> create(QWidget*) override { return std::make_unique<ThrowingPlayer>(); }
+};
+
+TEST(WatchRing, FailingPlayerStillShowsTheBoxAndDoesNotEndTheProgram)
+{
+    FakeClock clock;
+    MessageBoxRecorder boxes;
+    RecordingAgentServer agents;
+    ThrowingPlayers players;
+    ExitRecorder exits;
+    Runtime runtime(Services{clock, boxes, agents, players, exits});
+    Forms forms(runtime);
+    forms.mainAlrm().show();
+    runtime.guard([&] { Watch(forms).Timer2_Timer(); });
+    EXPECT_EQ(boxes.boxes, (std::vector<ShownBox>{{"Alarm Ringing !!!", "VLR Alarm Triggered...."}}));
+    EXPECT_TRUE(exits.statuses.empty());
+    EXPECT_FALSE(runtime.hasEnded());
+    forms.mainAlrm().unload();
+}
+
+} // namespace
+} // namespace vellori::testing
