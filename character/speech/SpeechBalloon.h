@@ -29,7 +29,7 @@ public:
 
     int shownLength() const { return shownLength_; }
     QStringList visibleText() const;
-    TailSide tailSide() const { return placement_.tail; }
+    const BalloonPlacement& placement() const { return placement_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,0 +1,88 @@
+// The balloon window: shaped, drawn as a comic balloon, sized to its text, and never
+// taking the keyboard from the window the user types in.
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include "character/speech/SpeechBalloon.h"
+
+using namespace vellori;
+
+namespace {
+
+const QRect figure(400, 300, 128, 128);
+
+TEST(SpeechBalloon, ShowingItLeavesTheKeyboardWhereItWas)
+{
+    QLineEdit editor;
+    editor.show();
+    editor.activateWindow();
+    editor.setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+
+    SpeechBalloon balloon;
+    balloon.startSpeech(QStringLiteral("You typed something!"), figure);
+    balloon.show();
+    QTest::qWait(50);
+    ASSERT_TRUE(balloon.isVisible());
+
+    // What the window system is told with the window; the offscreen platform activates
+    // every window it shows whatever it is told, so only elsewhere can the outcome count.
+    const QWindow* window = balloon.windowHandle();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(window->property("_q_showWithoutActivating").toBool());
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    EXPECT_EQ(QApplication::activeWindow(), &editor);
+    EXPECT_EQ(QApplication::focusWidget(), &editor);
+}
+
+TEST(SpeechBalloon, IsAPaleBalloonWithADarkOutlineAndATail)
+{
+    SpeechBalloon balloon;
+    balloon.startSpeech(QStringLiteral("Hello, I am Merlin."), figure);
+    balloon.setShownLength(6);
+    const BalloonPlacement& placement = balloon.placement();
+    ASSERT_EQ(placement.tail, TailSide::Bottom);
+
+    const QImage image = balloon.grab().toImage();
+    const QPoint body = placement.body.topLeft() - balloon.geometry().topLeft();
+    const QPoint tip = placement.tip - balloon.geometry().topLeft();
+    // Inside the body, in its margin: the fill.
+    const QColor fill = image.pixelColor(body + QPoint(4, placement.body.height() / 2));
+    EXPECT_GT(fill.lightness(), 200);
+    EXPECT_GT(fill.red(), fill.blue()) << "pale yellow";
+    // On its left edge: the outline.
+    EXPECT_LT(image.pixelColor(body + QPoint(0, placement.body.height() / 2)).lightness(), 100);
+    // The window is shaped: its corners and the area beside the tail are cut away, the
+    // tail itself is not.
+    const QRegion shape = balloon.mask();
+    EXPECT_FALSE(shape.contains(QPoint(0, 0)));
+    EXPECT_FALSE(shape.contains(QPoint(balloon.width() - 1, balloon.height() - 1)));
+    EXPECT_TRUE(shape.contains(tip + QPoint(0, -4)));
+    EXPECT_FALSE(shape.contains(tip + QPoint(-12, -4)));
+}
+
+TEST(SpeechBalloon, SizesItselfToTheTextUpToItsWidthAndLines)
+{
+    SpeechBalloon shortBalloon;
+    shortBalloon.startSpeech(QStringLiteral("Hi!"), figure);
+    SpeechBalloon longBalloon;
+    longBalloon.startSpeech(QStringLiteral("A very long speech indeed. ").repeated(40), figure);
+    SpeechBalloon twoLines;
+    twoLines.startSpeech(QStringLiteral("first line\nsecond line"), figure);
+
+    EXPECT_LT(shortBalloon.placement().body.width(), 100);
+    EXPECT_LE(longBalloon.placement().body.width(), SpeechBalloon::maxTextWidth + 20);
+    EXPECT_GT(longBalloon.placement().body.width(), SpeechBalloon::maxTextWidth - 40);
+    const int lineHeight = twoLines.placement().body.height() - shortBalloon.placement().body.height();
+    ASSERT_GT(lineHeight, 8);
+    EXPECT_EQ(longBalloon.placement().body.height(),
+              shortBalloon.placement().body.height() + (SpeechBalloon::maxLines - 1) * lineHeight);
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+// The presenter end to end on outputs that fail, stall or run fast: the balloon, the mouth
+// and finished() behave the same whatever the audio does.
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "ScriptedAudioOutput.h"
+#include "character/speech/EspeakSynthesis.h"
+#include "character/speech/SpeechBalloon.h"
+#include "character/speech/SpeechPresenter.h"
+
+using namespace vellori;
+
+namespace {
+
+const QRect figure(500, 400, 128, 128);
+const QString sentence = QStringLiteral("Good morning! The time is nine o'clock.");
+
+// The synthesiser varies its voice a little from one run to the next, so lengths compare
+// within a few milliseconds rather than to the sample.
+bool aboutTheSameLength(const QByteArray& pcm, const QString& text)
+{
+    const qint64 expected = synthesizeWhole(text, {}).pcm.size();
+    return std::abs(pcm.size() - expected) <= expected / 100;
+}
+
+qint64 spokenMilliseconds(const QString& text)
+{
+    return millisecondsFromSamples(synthesizeWhole(text, {}).sampleCount());
+}
+
+struct Presenter {
+    explicit Presenter(ScriptedAudioOutput::Behaviour behaviour, int speed = 1)
+    {
+        auto scripted = std::make_unique<ScriptedAudioOutput>(behaviour, speed);
+        output = scripted.get();
+        presenter = std::make_unique<SpeechPresenter>(std::move(scripted));
+        QObject::connect(presenter.get(), &SpeechPresenter::mouthChanged, presenter.get(),
+                         [this](Viseme viseme) { mouths.append(viseme); });
+    }
+    const SpeechBalloon& balloon() const
+    {
+        return static_cast<const SpeechBalloon&>(*presenter->balloonWindow());
+    }
+
+    ScriptedAudioOutput* output = nullptr;
+    std::unique_ptr<SpeechPresenter> presenter;
+    QList<Viseme> mouths;
+};
+
+class SpeechWithoutAudio : public testing::TestWithParam<ScriptedAudioOutput::Behaviour> {};
+
+TEST_P(SpeechWithoutAudio, RunsOnTheWallClockToTheEndOfTheSpeech)
+{
+    const qint64 duration = spokenMilliseconds(sentence);
+    Presenter speaking(GetParam());
+    QSignalSpy finished(speaking.presenter.get(), &SpeechPresenter::finished);
+
+    QElapsedTimer clock;
+    clock.start();
+    speaking.presenter->speak(sentence, figure);
+    EXPECT_TRUE(speaking.presenter->isSpeaking());
+    EXPECT_TRUE(speaking.balloon().isVisible());
+
+    // Halfway through, some of the text shows, not all of it.
+    QTest::qWait(int(duration / 2));
+    EXPECT_GT(speaking.balloon().shownLength(), 0);
+    EXPECT_LT(speaking.balloon().shownLength(), sentence.size());
+    EXPECT_EQ(finished.count(), 0);
+
+    // A stalled output is given up on after a second of standing still.
+    const int stallAllowance = GetParam() == ScriptedAudioOutput::Behaviour::Stalled ? 1000 : 0;
+    ASSERT_TRUE(finished.wait(int(duration / 2) + stallAllowance + 1500));
+    EXPECT_GE(clock.elapsed(), duration - 50) << "finished before the speech's length";
+    EXPECT_FALSE(speaking.presenter->isSpeaking());
+    EXPECT_EQ(speaking.balloon().shownLength(), sentence.size());
+    EXPECT_GE(speaking.mouths.size(), 5);
+    EXPECT_EQ(speaking.mouths.last(), Viseme::Rest);
+
+    // The balloon lingers a moment for the last words, then goes.
+    EXPECT_TRUE(speaking.balloon().isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !speaking.balloon().isVisible(); }, 2000));
+    EXPECT_GE(clock.elapsed(), duration + 800);
+    EXPECT_EQ(finished.count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, SpeechWithoutAudio,
+                         testing::Values(ScriptedAudioOutput::Behaviour::Broken,
+                                         ScriptedAudioOutput::Behaviour::Stalled));
+
+TEST(SpeechPresenter, HandsTheWholeSynthesisToTheOutput)
+{
+    Presenter speaking(ScriptedAudioOutput::Behaviour::Fast, 20);
+    QSignalSpy finished(speaking.presenter.get(), &SpeechPresenter::finished);
+    speaking.presenter->speak(sentence, figure);
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_TRUE(aboutTheSameLength(speaking.output->written, sentence));
+    EXPECT_EQ(speaking.output->begins, 1);
+    EXPECT_EQ(speaking.output->ends, 1);
+}
+
+TEST(SpeechPresenter, StopCutsShortOnceAndNothingComesLater)
+{
+    Presenter speaking(ScriptedAudioOutput::Behaviour::Broken);
+    QSignalSpy finished(speaking.presenter.get(), &SpeechPresenter::finished);
+    speaking.presenter->speak(QStringLiteral("The wizard reads a long page aloud. ").repeated(50),
+                              figure);
+    QTest::qWait(200);
+    speaking.presenter->stop();
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(speaking.presenter->isSpeaking());
+    EXPECT_FALSE(speaking.balloon().isVisible());
+    EXPECT_EQ(speaking.mouths.last(), Viseme::Rest);
+    EXPECT_EQ(speaking.output->discards, 1);
+
+    speaking.presenter->stop();  // nothing to stop
+    QTest::qWait(300);
+    EXPECT_EQ(finished.count(), 1);
+}
+
+TEST(SpeechPresenter, ANewSpeechCutsTheOldOneShort)
+{
+    Presenter speaking(ScriptedAudioOutput::Behaviour::Fast, 10);
+    QSignalSpy finished(speaking.presenter.get(), &SpeechPresenter::finished);
+    speaking.presenter->speak(QStringLiteral("The wizard reads a long page aloud. ").repeated(50),
+                              figure);
+    QTest::qWait(50);
+    speaking.presenter->speak(QStringLiteral("Hello there."), figure);
+    EXPECT_EQ(finished.count(), 1);
+    ASSERT_TRUE(finished.wait(3000));
+    EXPECT_EQ(speaking.balloon().visibleText().join(QString()), "Hello there.");
+    EXPECT_TRUE(aboutTheSameLength(speaking.output->written, QStringLiteral("Hello there.")));
+}
+
+TEST(SpeechPresenter, BlankTextFinishesAfterSpeakReturnsWithoutABalloon)
+{
+    Presenter speaking(ScriptedAudioOutput::Behaviour::Broken);
+    QSignalSpy finished(speaking.presenter.get(), &SpeechPresenter::finished);
+    speaking.presenter->speak(QStringLiteral("   "), figure);
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_FALSE(speaking.balloon().isVisible());
+    EXPECT_TRUE(finished.wait(1000));
+}
+
+TEST(SpeechPresenter, BalloonHidesAtOnceAndFollowsTheFigure)
+{
+    Presenter speaking(ScriptedAudioOutput::Behaviour::Broken);
+    QSignalSpy finished(speaking.presenter.get(), &SpeechPresenter::finished);
+    speaking.presenter->speak(sentence, figure);
+    const QRect before = speaking.balloon().geometry();
+    speaking.presenter->setAnchor(figure.translated(-200, 50));
+    EXPECT_EQ(speaking.balloon().geometry(), before.translated(-200, 50));
+
+    speaking.presenter->hideBalloon();
+    EXPECT_FALSE(speaking.balloon().isVisible());
+    EXPECT_TRUE(speaking.presenter->isSpeaking()) << "the voice goes on";
+    EXPECT_TRUE(finished.wait(int(spokenMilliseconds(sentence)) + 1500));
+    EXPECT_FALSE(speaking.balloon().isVisible());
+}
+
+class OddTextSpeech : public testing::TestWithParam<QString> {};
+
+TEST_P(OddTextSpeech, FinishesAndEndsShowingTheText)
+{
+    // Fast enough that ten minutes of speech take seconds.
+    Presenter speaking(ScriptedAudioOutput::Behaviour::Fast, 400);
+    QSignalSpy finished(speaking.presenter.get(), &SpeechPresenter::finished);
+    speaking.presenter->speak(GetParam(), figure);
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(speaking.balloon().shownLength(), GetParam().size());
+    EXPECT_LE(speaking.balloon().visibleText().size(), SpeechBalloon::maxLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, OddTextSpeech,
+    testing::Values(QStringLiteral("<speak>Hello</speak>"), QStringLiteral("[[h@'loU]]"),
+                    QStringLiteral("tab\there\x01\x1b[0m bell\x07"),
+                    QStringLiteral("🧙‍♂️🎉 مرحبا 你好"),
+                    QStringLiteral("Every page of the old spell book speaks of stars. ")
+                        .repeated(200)
+                        .left(10'000)));
+
+} // namespace
