@@ -12,6 +12,7 @@
 #include "character/CharacterLink.h"
 #include "windows/Forms.h"
 #include "windows/Main_alrm.h"
+#include "windows/SelectorBox.h"
 #include "windows/SelectorValue.h"
 
 namespace vellori {
@@ -27,12 +28,14 @@ const FontDesign arialBold{QStringLiteral("Arial"), 8.25, true, false};
 const FontDesign colonFont{QStringLiteral("Arial Black"), 8.25, true, false};
 const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
 
-QStringList numbers(int first, int last, int width)
+// The substitute fonts run wider than the design's: a centred title grows about its
+// centre rather than losing its ends.
+void widenToText(Label& label)
 {
-    QStringList items;
-    for (int value = first; value <= last; ++value)
-        items << QString::number(value).rightJustified(width, u'0');
-    return items;
+    const int needed = label.fontMetrics().horizontalAdvance(label.text()) + 4;
+    const int missing = needed - label.width();
+    if (missing > 0)
+        label.setGeometry(label.geometry().adjusted(-missing / 2, 0, missing - missing / 2, 0));
 }
 
 } // namespace
@@ -66,9 +69,11 @@ void Alarm::createOwnControls(FormWindow& window)
     // Rows front to back: each control made goes behind those made before it.
     makeLabel(client, {.name = "Label2", .place = {0, 0, 4695, 495}, .back = 0x00FF8080, .fore = 0x00FFFFC0,
                        .font = FontDesign{"Lucida Sans", 12, true, true}, .alignment = centred});
-    makeLabel(client, {.name = "Label6", .caption = "Alarm Controls", .place = {1440, 120, 1815, 255},
-                       .back = 0x00FF8080, .fore = 0x00C0FFFF, .font = FontDesign{"Lucida Sans", 11.25, true, true},
-                       .alignment = centred});
+    Label* title = makeLabel(client, {.name = "Label6", .caption = "Alarm Controls", .place = {1440, 120, 1815, 255},
+                                      .back = 0x00FF8080, .fore = 0x00C0FFFF,
+                                      .font = FontDesign{"Lucida Sans", 11.25, true, true}, .alignment = centred,
+                                      .wordWrap = false});
+    widenToText(*title);
     makeLabel(client, {.name = "Label1", .caption = "The Current Time is :", .place = {240, 600, 1755, 210},
                        .back = 0x00FFFFFF, .fore = 0x00C00000, .font = arialBold, .autoSize = true});
     ui_->Label5 = makeLabel(client, {.name = "Label5", .caption = "Time", .place = {960, 840, 2775, 375},
@@ -78,14 +83,14 @@ void Alarm::createOwnControls(FormWindow& window)
     makeLabel(client, {.name = "Label7", .caption = "Please Select Required Alarm Time :",
                        .place = {600, 1320, 3135, 255}, .back = 0x00FFFFFF, .fore = 0x00800000, .font = arialBold});
     makeLabel(client, {.name = "Label3", .place = {0, 1680, 495, 1575}, .back = 0x00FF0000});
-    ui_->Combo1 = makeEditableCombo(client, {"Combo1", hourPlaceholder, numbers(1, 12, 1), {600, 1680, 855, 315}});
+    ui_->Combo1 = makeSelector(client, {"Combo1", hourPlaceholder, selectorNumbers(1, 12, 1), {600, 1680, 855, 315}});
     makeLabel(client, {.name = "Label8", .caption = ":", .place = {1440, 1680, 135, 315}, .back = 0x80000009,
                        .font = colonFont, .alignment = centred});
-    ui_->Combo2 = makeEditableCombo(client, {"Combo2", minutePlaceholder, numbers(0, 59, 2), {1560, 1680, 975, 315}});
+    ui_->Combo2 = makeSelector(client, {"Combo2", minutePlaceholder, selectorNumbers(0, 59, 2), {1560, 1680, 975, 315}});
     makeLabel(client, {.name = "Label9", .caption = ":", .place = {2520, 1680, 135, 315}, .back = 0x80000009,
                        .font = colonFont, .alignment = centred});
-    ui_->Combo3 = makeEditableCombo(client, {"Combo3", secondPlaceholder, numbers(0, 59, 2), {2640, 1680, 975, 315}});
-    ui_->Combo4 = makeEditableCombo(client, {"Combo4", meridiemStart, {"AM", "PM"}, {3840, 1680, 615, 315}});
+    ui_->Combo3 = makeSelector(client, {"Combo3", secondPlaceholder, selectorNumbers(0, 59, 2), {2640, 1680, 975, 315}});
+    ui_->Combo4 = makeSelector(client, {"Combo4", meridiemStart, {"AM", "PM"}, {3840, 1680, 615, 315}});
     ui_->Command1 = makeButton(client, {"Command1", "&Set Alarm", {600, 2160, 1095, 255}, 0x00FFC0C0, arialBold});
     ui_->Alrm_tm = new QLineEdit(&client);
     ui_->Alrm_tm->setObjectName(QStringLiteral("Alrm_tm"));
@@ -165,10 +170,10 @@ void Alarm::Command1_Click()
         return;
     }
     // The selectors show what was armed, in the lists' own form.
-    Combo1().setEditText(selection->hour);
-    Combo2().setEditText(selection->minute);
-    Combo3().setEditText(selection->second);
-    Combo4().setEditText(selection->meridiem);
+    showSelectorText(Combo1(), selection->hour);
+    showSelectorText(Combo2(), selection->minute);
+    showSelectorText(Combo3(), selection->second);
+    showSelectorText(Combo4(), selection->meridiem);
     Alrm_tm().setText(selection->text());
     link().speak(QStringLiteral("The alarm time has been set for ") + Alrm_tm().text() +
                  QStringLiteral(". Please click on the 'Accept Settings' button to confirm the settings. "
@@ -230,10 +235,10 @@ void Alarm::offer(Offer buttons)
 
 void Alarm::resetSelectors()
 {
-    Combo1().setEditText(hourPlaceholder);
-    Combo2().setEditText(minutePlaceholder);
-    Combo3().setEditText(secondPlaceholder);
-    Combo4().setEditText(meridiemStart);
+    showSelectorText(Combo1(), hourPlaceholder);
+    showSelectorText(Combo2(), minutePlaceholder);
+    showSelectorText(Combo3(), secondPlaceholder);
+    showSelectorText(Combo4(), meridiemStart);
 }
 
 } // namespace vellori

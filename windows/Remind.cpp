@@ -13,6 +13,7 @@
 #include "character/CharacterLink.h"
 #include "windows/Forms.h"
 #include "windows/Main_alrm.h"
+#include "windows/SelectorBox.h"
 #include "windows/SelectorValue.h"
 
 namespace vellori {
@@ -28,14 +29,6 @@ const FontDesign lucidaItalic{QStringLiteral("Lucida Sans"), 9, false, true};
 const FontDesign buttonFont{QStringLiteral("Lucida Sans"), 8.25, false, true};
 const FontDesign colonFont{QStringLiteral("Arial Black"), 8.25, true, false};
 const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
-
-QStringList numbers(int first, int last, int width)
-{
-    QStringList items;
-    for (int value = first; value <= last; ++value)
-        items << QString::number(value).rightJustified(width, u'0');
-    return items;
-}
 
 } // namespace
 
@@ -72,14 +65,14 @@ void Remind::createOwnControls(FormWindow& window)
     makeLabel(client, {.name = "Label2", .place = {0, 600, 495, 1095}, .back = 0x00FF8080});
     makeLabel(client, {.name = "Label6", .caption = "Time: ", .place = {600, 840, 585, 255}, .back = 0x80000009,
                        .fore = 0x00FF0000, .font = lucidaItalic, .alignment = centred});
-    ui_->Combo4 = makeEditableCombo(client, {"Combo4", hourPlaceholder, numbers(1, 12, 1), {1200, 840, 615, 315}});
+    ui_->Combo4 = makeSelector(client, {"Combo4", hourPlaceholder, selectorNumbers(1, 12, 1), {1200, 840, 615, 315}});
     makeLabel(client, {.name = "Label9", .caption = ":", .place = {1800, 840, 135, 315}, .back = 0x80000009,
                        .font = colonFont, .alignment = centred});
-    ui_->Combo5 = makeEditableCombo(client, {"Combo5", minutePlaceholder, numbers(0, 59, 2), {1920, 840, 735, 315}});
+    ui_->Combo5 = makeSelector(client, {"Combo5", minutePlaceholder, selectorNumbers(0, 59, 2), {1920, 840, 735, 315}});
     makeLabel(client, {.name = "Label8", .caption = ":", .place = {2640, 840, 135, 315}, .back = 0x80000009,
                        .font = colonFont, .alignment = centred});
-    ui_->Combo6 = makeEditableCombo(client, {"Combo6", secondPlaceholder, numbers(0, 59, 2), {2760, 840, 735, 315}});
-    ui_->Combo7 = makeEditableCombo(client, {"Combo7", meridiemStart, {"AM", "PM"}, {3600, 840, 615, 315}});
+    ui_->Combo6 = makeSelector(client, {"Combo6", secondPlaceholder, selectorNumbers(0, 59, 2), {2760, 840, 735, 315}});
+    ui_->Combo7 = makeSelector(client, {"Combo7", meridiemStart, {"AM", "PM"}, {3600, 840, 615, 315}});
     ui_->time1 = new QLineEdit(&client);
     ui_->time1->setObjectName(QStringLiteral("time1"));
     ui_->time1->setGeometry(Twips{1800, 1200, 2175, 285}.toPixels());
@@ -169,10 +162,10 @@ void Remind::Command1_Click()
         return;
     }
     // The selectors show what was armed, in the lists' own form.
-    Combo4().setEditText(selection->hour);
-    Combo5().setEditText(selection->minute);
-    Combo6().setEditText(selection->second);
-    Combo7().setEditText(selection->meridiem);
+    showSelectorText(Combo4(), selection->hour);
+    showSelectorText(Combo5(), selection->minute);
+    showSelectorText(Combo6(), selection->second);
+    showSelectorText(Combo7(), selection->meridiem);
     time1().setText(selection->text());
     link().speak(QStringLiteral("VLR Reminder Service has been activated!"));
     hide();
@@ -194,10 +187,10 @@ void Remind::Timer1_Timer()
 
 void Remind::resetSelectors()
 {
-    Combo4().setEditText(hourPlaceholder);
-    Combo5().setEditText(minutePlaceholder);
-    Combo6().setEditText(secondPlaceholder);
-    Combo7().setEditText(meridiemStart);
+    showSelectorText(Combo4(), hourPlaceholder);
+    showSelectorText(Combo5(), minutePlaceholder);
+    showSelectorText(Combo6(), secondPlaceholder);
+    showSelectorText(Combo7(), meridiemStart);
 }
 
 } // namespace vellori

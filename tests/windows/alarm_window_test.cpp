@@ -127,6 +127,22 @@ INSTANTIATE_TEST_SUITE_P(
         SetAlarmCase{"arabic_indic_digit", {QString::fromUtf8("\u0663"), "30", "00", "PM"}, ""},
         SetAlarmCase{"meridiem_word", {"7", "30", "00", "noon"}, ""}));
 
+TEST_F(AlarmWindow, KeysTypedIntoTheSelectorsAreNotCompletedFromTheList)
+{
+    alarm.show();
+    const std::vector<std::pair<QComboBox*, QString>> typing{
+        {&alarm.Combo1(), "1"}, {&alarm.Combo2(), "5"}, {&alarm.Combo3(), "0"}, {&alarm.Combo4(), "p"}};
+    for (const auto& [selector, keys] : typing) {
+        selector->lineEdit()->selectAll();
+        QTest::keyClicks(selector->lineEdit(), keys);
+        EXPECT_EQ(selector->currentText(), keys);
+    }
+    alarm.Combo4().lineEdit()->selectAll();
+    QTest::keyClicks(alarm.Combo4().lineEdit(), "pm");
+    alarm.Command1_Click();
+    EXPECT_EQ(alarm.Alrm_tm().text(), "1:05:00 PM");
+}
+
 TEST_F(AlarmWindow, AcceptHidesKeepingTheAlarmAndFocusesMainAlrm)
 {
     armThroughWindow("7", "05", "00", "PM");
