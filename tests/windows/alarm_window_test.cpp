@@ -130,9 +130,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AlarmWindow, KeysTypedIntoTheSelectorsAreNotCompletedFromTheList)
 {
     alarm.show();
+    // Completion only acts in a focused field of the active window.
+    QApplication::setActiveWindow(&alarm.window());
     const std::vector<std::pair<QComboBox*, QString>> typing{
         {&alarm.Combo1(), "1"}, {&alarm.Combo2(), "5"}, {&alarm.Combo3(), "0"}, {&alarm.Combo4(), "p"}};
     for (const auto& [selector, keys] : typing) {
+        selector->setFocus();
         selector->lineEdit()->selectAll();
         QTest::keyClicks(selector->lineEdit(), keys);
         EXPECT_EQ(selector->currentText(), keys);
