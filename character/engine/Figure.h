@@ -43,6 +43,7 @@ public:
     FigureActivity activity() const { return activity_; }
     bool isShown() const { return shown_; }
     QPoint position() const { return position_; }
+    const FigurePose& pose() const { return pose_; }
     FigureWindow& window() { return *window_; }
     const CharacterData& character() const { return *character_; }
 

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "EngineTestSupport.h"
+#include "app/PlatformError.h"
+#include "character/engine/CharacterEngine.h"
+#include "character/engine/FigureWindow.h"
+
+using namespace vellori;
+using namespace vellori::testing;
+
+namespace {
+
+const QString tiny = QStringLiteral("Tiny");
+
+class CharacterEngineTest : public ::testing::Test {
+protected:
+    CharacterEngineTest()
+    {
+        file = folder.write("Tiny.acs", tinyCharacter());
+        QObject::connect(&engine, &CharacterEngine::requestStarted, &engine,
+                         [this](const QString&, const QString& request) { started << request; });
+    }
+
+    AgentClientId attached(const QString& owner)
+    {
+        const AgentClientId client = engine.openClient(owner);
+        engine.load(client, tiny, file);
+        engine.item(client, tiny);
+        return client;
+    }
+    bool settled()
+    {
+        return waitUntil([&] {
+            Figure* figure = engine.figure(tiny);
+            return engine.pendingRequests(tiny) == 0
+                && (figure->activity() == FigureActivity::Resting || figure->activity() == FigureActivity::Hidden);
+        });
+    }
+    static QString messageOf(const std::function<void()>& call)
+    {
+        try {
+            call();
+        } catch (const PlatformError& error) {
+            return QString::fromStdString(error.what());
+        }
+        return QStringLiteral("<no error>");
+    }
+
+    CharacterFolder folder;
+    QString file;
+    QStringList spoken;
+    CharacterEngine engine{nullptr, fakeSpeech(&spoken)};
+    QStringList started;
+};
+
+TEST_F(CharacterEngineTest, PerformsRequestsOfAllClientsInTheOrderIssued)
+{
+    const AgentClientId intro = attached("Intro");
+    const AgentClientId main = attached("Main");
+    engine.show(intro, tiny, ShowArgument::Omitted);
+    engine.play(main, tiny, "wave");
+    engine.speak(intro, tiny, "One");
+    engine.speak(main, tiny, "Two");
+    engine.play(intro, tiny, "Wave");
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(started, (QStringList{"Show", "Play Wave", "Speak One", "Speak Two", "Play Wave"}));
+    EXPECT_EQ(spoken, (QStringList{"One", "Two"}));
+    EXPECT_EQ(engine.references(tiny), 2);
+    EXPECT_TRUE(engine.figure(tiny)->isShown());
+}
+
+TEST_F(CharacterEngineTest, UnloadDropsOnlyThatClientsPendingRequests)
+{
+    const AgentClientId alarm = attached("Alarm");
+    const AgentClientId main = attached("Main");
+    engine.show(alarm, tiny, ShowArgument::Omitted);  // starts at once and may finish
+    engine.speak(alarm, tiny, "Dropped");
+    engine.speak(main, tiny, "Kept");
+    engine.play(alarm, tiny, "Wave");
+    engine.unload(alarm, tiny);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(started, (QStringList{"Show", "Speak Kept"}));
+    EXPECT_EQ(engine.references(tiny), 1);
+    EXPECT_TRUE(engine.figure(tiny)->isShown());
+}
+
+TEST_F(CharacterEngineTest, LastReleaseHidesTheFigure)
+{
+    const AgentClientId intro = attached("Intro");
+    const AgentClientId test = attached("Agnt_test");
+    engine.show(intro, tiny, ShowArgument::Omitted);
+    ASSERT_TRUE(settled());
+    engine.unload(test, tiny);
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(engine.figure(tiny)->window().isVisible());
+    engine.closeClient(intro);  // closing a client releases what it still holds
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(started.last(), "Hide");
+    EXPECT_EQ(engine.references(tiny), 0);
+    EXPECT_FALSE(engine.figure(tiny)->window().isVisible());
+}
+
+TEST_F(CharacterEngineTest, ClosingAClientDropsItsPendingRequests)
+{
+    const AgentClientId media = attached("Media");
+    const AgentClientId main = attached("Main");
+    engine.show(main, tiny, ShowArgument::Omitted);
+    engine.speak(media, tiny, "Never said");
+    engine.play(main, tiny, "Wave");
+    engine.closeClient(media);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(started, (QStringList{"Show", "Play Wave"}));
+    EXPECT_TRUE(spoken.isEmpty());
+    EXPECT_EQ(messageOf([&] { engine.speak(media, tiny, "Late"); }).contains("closed"), true);
+}
+
+TEST_F(CharacterEngineTest, MisuseThrowsNamingTheCharacterOrAnimation)
+{
+    const AgentClientId client = attached("Main");
+    EXPECT_EQ(messageOf([&] { engine.play(client, tiny, "Dance"); }), "Play: the character 'Tiny' has no animation 'Dance'");
+    EXPECT_EQ(messageOf([&] { engine.item(client, "Genie"); }), "Item: the character 'Genie' is not loaded");
+    EXPECT_EQ(messageOf([&] { engine.load(client, tiny, file); }), "Load: the character 'Tiny' is already loaded");
+    const AgentClientId other = engine.openClient("Remind");
+    EXPECT_TRUE(messageOf([&] { engine.load(other, tiny, "Missing.acs"); }).startsWith("Cannot load character file 'Missing.acs'"));
+    engine.unload(client, tiny);
+    EXPECT_EQ(messageOf([&] { engine.speak(client, tiny, "Hi"); }), "Speak: the character 'Tiny' is not loaded");
+    EXPECT_EQ(messageOf([&] { engine.moveTo(client, tiny, 1, 2, 0); }), "MoveTo: the character 'Tiny' is not loaded");
+    EXPECT_EQ(messageOf([&] { engine.unload(client, tiny); }), "Unload: the character 'Tiny' is not loaded");
+    EXPECT_TRUE(started.isEmpty() || started == QStringList{"Hide"});
+}
+
+TEST_F(CharacterEngineTest, MoveToDefaultsToOneSecondAndSpeedZeroJumps)
+{
+    const AgentClientId client = attached("Main");
+    engine.moveTo(client, tiny, 55, 175, std::nullopt);
+    engine.moveTo(client, tiny, 60, 170, 250);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(started, (QStringList{"MoveTo 55 175 1000", "MoveTo 60 170 250"}));
+    EXPECT_EQ(engine.figure(tiny)->position(), QPoint(60, 170));  // hidden: he is simply placed
+
+    engine.show(client, tiny, ShowArgument::Omitted);
+    ASSERT_TRUE(settled());
+    engine.moveTo(client, tiny, 200, 100, 0);
+    EXPECT_EQ(engine.figure(tiny)->position(), QPoint(200, 100));  // at once, no walk
+    EXPECT_EQ(engine.figure(tiny)->activity(), FigureActivity::Resting);
+}
+
+TEST_F(CharacterEngineTest, AVisibleMoveWalksThereOverTheGivenTime)
+{
+    const AgentClientId client = attached("Main");
+    engine.moveTo(client, tiny, 100, 100, 0);
+    engine.show(client, tiny, ShowArgument::Omitted);
+    ASSERT_TRUE(settled());
+    engine.moveTo(client, tiny, 300, 100, 400);
+    EXPECT_EQ(engine.figure(tiny)->activity(), FigureActivity::Moving);
+    ASSERT_TRUE(waitUntil([&] { return engine.figure(tiny)->position().x() > 150; }));
+    EXPECT_LT(engine.figure(tiny)->position().x(), 300);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(engine.figure(tiny)->position(), QPoint(300, 100));
+    EXPECT_EQ(engine.figure(tiny)->window().pos(), QPoint(300, 100));
+}
+
+TEST_F(CharacterEngineTest, MoveToKeepsTheWholeFigureOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const AgentClientId client = attached("Main");
+    engine.moveTo(client, tiny, -500, 100000, 0);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(engine.figure(tiny)->position(), QPoint(screen.left(), screen.bottom() + 1 - 64));
+}
+
+TEST(ClampToScreen, PlacesTheFrameInsideTheAvailableArea)
+{
+    const QRect available(0, 0, 800, 600);
+    const QSize size(128, 128);
+    const struct {
+        QPoint asked;
+        QPoint placed;
+    } cases[] = {
+        {{55, 175}, {55, 175}},     // inside: unchanged
+        {{-20, -5}, {0, 0}},        // off the top-left corner
+        {{700, 550}, {672, 472}},   // the frame would stick out right and below
+        {{672, 472}, {672, 472}},   // touching the edge is inside
+        {{5000, -300}, {672, 0}},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(clampToScreen(entry.asked, size, available), entry.placed) << entry.asked.x() << "," << entry.asked.y();
+}
+
+TEST_F(CharacterEngineTest, AHiddenFigureAppearsBeforeItPlaysOrSpeaks)
+{
+    const AgentClientId client = attached("Main");
+    engine.speak(client, tiny, "Hello");
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(engine.figure(tiny)->isShown());
+    EXPECT_EQ(spoken, QStringList{"Hello"});
+}
+
+TEST_F(CharacterEngineTest, MenuHideAndStopTalkingDropPendingRequests)
+{
+    QStringList slowSpoken;
+    CharacterEngine slow(nullptr, fakeSpeech(&slowSpoken, 60000));
+    QStringList log;
+    QObject::connect(&slow, &CharacterEngine::requestStarted, &slow, [&](const QString&, const QString& request) { log << request; });
+    const AgentClientId client = slow.openClient("Main");
+    slow.load(client, tiny, file);
+    slow.show(client, tiny, ShowArgument::Omitted);
+    slow.speak(client, tiny, "A long speech");
+    slow.speak(client, tiny, "Dropped by stop");
+    ASSERT_TRUE(waitUntil([&] { return slow.figure(tiny)->activity() == FigureActivity::Speaking; }));
+    emit slow.figure(tiny)->window().stopTalkingRequested();
+    ASSERT_TRUE(waitUntil([&] { return slow.figure(tiny)->activity() == FigureActivity::Resting; }));
+    EXPECT_EQ(slowSpoken, QStringList{"A long speech"});
+
+    slow.speak(client, tiny, "Cut short");
+    slow.play(client, tiny, "Wave");
+    ASSERT_TRUE(waitUntil([&] { return slow.figure(tiny)->activity() == FigureActivity::Speaking; }));
+    emit slow.figure(tiny)->window().hideRequested();
+    ASSERT_TRUE(waitUntil([&] { return slow.figure(tiny)->activity() == FigureActivity::Hidden; }));
+    EXPECT_EQ(log, (QStringList{"Show", "Speak A long speech", "Speak Cut short", "Hide"}));
+    EXPECT_EQ(slow.pendingRequests(tiny), 0u);
+}
+
+TEST_F(CharacterEngineTest, AnAnimationHoldsItsLastPoseOnlyForItsContinuation)
+{
+    const AgentClientId client = attached("Main");
+    const int armPart = engine.figure(tiny)->character().partIndex("arm");
+    QList<double> armAtStart;
+    QObject::connect(&engine, &CharacterEngine::requestStarted, &engine, [&](const QString&, const QString& request) {
+        if (request.startsWith("Play") && request != "Play Hold")
+            armAtStart << engine.figure(tiny)->pose().parts[size_t(armPart)].rotation;
+    });
+    engine.show(client, tiny, ShowArgument::Omitted);
+    engine.play(client, tiny, "Hold");
+    engine.play(client, tiny, "Release");  // starts from the raised arm
+    engine.play(client, tiny, "Hold");
+    engine.play(client, tiny, "Wave");     // not its continuation: back to rest first
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(armAtStart, (QList<double>{30.0, 0.0}));
+    EXPECT_EQ(started, (QStringList{"Show", "Play Hold", "Play Release", "Play Hold", "Play Wave"}));
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "app/PlatformError.h"
+#include "character/engine/CharacterLibrary.h"
+#include "character/engine/CharacterParser.h"
+
+using namespace vellori;
+using namespace vellori::testing;
+
+namespace {
+
+QString faultOf(const QByteArray& bytes)
+{
+    try {
+        CharacterParser::parse(bytes);
+    } catch (const PlatformError& error) {
+        return QString::fromStdString(error.what());
+    }
+    return QStringLiteral("<loaded>");
+}
+
+QByteArray withArt(const QString& art)
+{
+    QJsonObject character = tinyCharacter();
+    character["art"] = art;
+    return QJsonDocument(character).toJson();
+}
+
+struct MalformedCase {
+    const char* name;
+    std::function<QByteArray()> bytes;
+    const char* fault;
+};
+
+QByteArray edited(const std::function<void(QJsonObject&)>& edit)
+{
+    QJsonObject character = tinyCharacter();
+    edit(character);
+    return QJsonDocument(character).toJson();
+}
+
+class MalformedCharacterFile : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedCharacterFile, IsRefusedWithItsFault)
+{
+    EXPECT_TRUE(faultOf(GetParam().bytes()).contains(QLatin1String(GetParam().fault)))
+        << faultOf(GetParam().bytes()).toStdString();
+}
+
+const MalformedCase malformedCases[] = {
+    {"NotJson", [] { return QByteArray("{\"format\": "); }, "not valid JSON"},
+    {"NotAnObject", [] { return QByteArray("[1, 2]"); }, "must hold a JSON object"},
+    {"ForeignFormat", [] { return edited([](QJsonObject& c) { c["format"] = "acs"; }); }, "not a Vellori character file"},
+    {"FutureVersion", [] { return edited([](QJsonObject& c) { c["version"] = 2; }); }, "format version 2 is not supported"},
+    {"NoName", [] { return edited([](QJsonObject& c) { c.remove("name"); }); }, "name must be a non-empty text"},
+    {"HugeSize", [] { return edited([](QJsonObject& c) { c["size"] = QJsonArray{4000, 64}; }); }, "size must be a number from 16 to 512"},
+    {"SlowVoice", [] { return edited([](QJsonObject& c) { c["voice"] = QJsonObject{{"voice", "en"}, {"pitch", 40}, {"range", 50}, {"rate", 10}}; }); },
+     "voice.rate must be a number from 80 to 450"},
+    {"UnknownParent", [] { return edited([](QJsonObject& c) {
+         QJsonArray parts = c["parts"].toArray();
+         QJsonObject arm = parts[1].toObject();
+         arm["parent"] = "nobody";
+         parts[1] = arm;
+         c["parts"] = parts;
+     }); }, "the part 'arm' has the parent 'nobody'"},
+    {"PoseOfUnknownPart", [] { return edited([](QJsonObject& c) {
+         QJsonObject animations = c["animations"].toObject();
+         animations["Wave"] = quickAnimation(60, "ghost");
+         c["animations"] = animations;
+     }); }, "names the unknown part 'ghost'"},
+    {"RotationOutOfRange", [] { return edited([](QJsonObject& c) {
+         QJsonObject animations = c["animations"].toObject();
+         animations["Wave"] = quickAnimation(60, "arm", 5000);
+         c["animations"] = animations;
+     }); }, "rotate must be a number from -720 to 720"},
+    {"KeysOutOfOrder", [] { return edited([](QJsonObject& c) {
+         QJsonObject animations = c["animations"].toObject();
+         animations["Wave"] = QJsonObject{{"keys", QJsonArray{QJsonObject{{"at", 50}}, QJsonObject{{"at", 10}}}}};
+         c["animations"] = animations;
+     }); }, "animation 'Wave' key 1 comes before the key above it"},
+    {"EndlessAnimation", [] { return edited([](QJsonObject& c) {
+         QJsonObject animations = c["animations"].toObject();
+         animations["Wave"] = QJsonObject{{"keys", QJsonArray{QJsonObject{{"at", 100000}}}}};
+         c["animations"] = animations;
+     }); }, "at must be a number from 0 to 60000"},
+    {"UnknownMouthShape", [] { return edited([](QJsonObject& c) {
+         QJsonObject animations = c["animations"].toObject();
+         animations["Wave"] = QJsonObject{{"keys", QJsonArray{QJsonObject{{"at", 10}, {"mouth", "Grin"}}}}};
+         c["animations"] = animations;
+     }); }, "unknown mouth shape 'Grin'"},
+    {"MissingRoleAnimation", [] { return edited([](QJsonObject& c) {
+         QJsonObject animations = c["animations"].toObject();
+         animations.remove("Appear");
+         c["animations"] = animations;
+     }); }, "the appear animation 'Appear' is missing"},
+    {"MissingContinuation", [] { return edited([](QJsonObject& c) {
+         QJsonObject animations = c["animations"].toObject();
+         animations.remove("Release");
+         c["animations"] = animations;
+     }); }, "the continuing animation 'Release' is missing"},
+    {"ArtWithoutPart", [] { return withArt("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 64 64'><g id='body'/></svg>"); },
+     "the art has no top-level element with id 'arm'"},
+    {"ArtNotXml", [] { return withArt("<svg><g id='body'></svg>"); }, "the art is not well-formed XML"},
+    {"ArtNotSvg", [] { return withArt("<html/>"); }, "the art is not an SVG document"},
+    {"ArtLoadsImages", [] { return withArt("<svg xmlns='http://www.w3.org/2000/svg'><image width='9' height='9'/></svg>"); },
+     "the element <image>, which is not allowed"},
+    {"ArtEntityBomb", [] { return withArt("<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a 'aaaa'>]><svg>&a;</svg>"); },
+     "declares a document type"},
+    {"ArtTooDeep", [] { return withArt("<svg>" + QString("<g>").repeated(40) + QString("</g>").repeated(40) + "</svg>"); },
+     "nested deeper than 32 levels"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, MalformedCharacterFile, ::testing::ValuesIn(malformedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CharacterParser, FileFaultsNameTheFile)
+{
+    CharacterFolder folder;
+    const QString path = folder.write("Broken.acs", QByteArray("{"));
+    try {
+        CharacterParser::parseFile(path);
+        FAIL() << "a broken file loaded";
+    } catch (const PlatformError& error) {
+        EXPECT_TRUE(QString(error.what()).startsWith(QStringLiteral("Cannot load character file '%1': not valid JSON").arg(path)))
+            << error.what();
+    }
+}
+
+TEST(CharacterParser, TinyCharacterLoadsWithItsRig)
+{
+    const CharacterData character = CharacterParser::parse(QJsonDocument(tinyCharacter()).toJson());
+    EXPECT_EQ(character.name, "Tiny");
+    EXPECT_EQ(character.size, QSize(64, 64));
+    ASSERT_EQ(character.parts.size(), 8u);  // the figure root and seven parts
+    EXPECT_EQ(character.parts[size_t(character.partIndex("arm"))].parent, character.partIndex("body"));
+    EXPECT_TRUE(character.parts[size_t(character.partIndex("prop"))].hiddenAtRest);
+    EXPECT_EQ(character.animation("wave"), character.animation("WAVE"));  // names match in any case
+    EXPECT_EQ(character.animation("Hold")->continuedBy, "Release");
+}
+
+TEST(CharacterParser, MerlinHasTheWholeVocabularyAndAFriendlyVoice)
+{
+    const CharacterData merlin = CharacterParser::parseFile(CharacterLibrary::locate("Merlin.acs"));
+    EXPECT_EQ(merlin.name, "Merlin");
+    EXPECT_EQ(merlin.size, QSize(128, 128));
+    for (const char* name : {"Announce", "Greet", "GestureLeft", "Read", "Decline", "GetAttention", "GetAttentionReturn",
+                             "Confused", "Search", "Write", "WriteReturn"}) {
+        const Animation* animation = merlin.animation(name);
+        ASSERT_NE(animation, nullptr) << name;
+        EXPECT_GT(animation->duration, 500) << name;
+        EXPECT_LE(animation->duration, 5000) << name;  // requests are brief; the queue waits for them
+    }
+    EXPECT_EQ(merlin.animation("GetAttention")->continuedBy, "GetAttentionReturn");
+    EXPECT_EQ(merlin.animation("Write")->continuedBy, "WriteReturn");
+    EXPECT_FALSE(merlin.roles.idle.isEmpty());
+    EXPECT_TRUE(merlin.voice.voice.startsWith("en"));
+    EXPECT_LT(merlin.voice.pitch, 50);
+}
+
+TEST(CharacterLibrary, LooksInTheOverrideFolderFirstAndNamesMissingFiles)
+{
+    CharacterFolder folder;
+    const QString path = folder.write("Merlin.acs", tinyCharacter());
+    const QByteArray saved = qgetenv("VELLORI_ASSETS");
+    qputenv("VELLORI_ASSETS", folder.path().toUtf8());
+    EXPECT_EQ(CharacterLibrary::locate("Merlin.acs"), QFileInfo(path).canonicalFilePath());
+    CharacterLibrary library;
+    EXPECT_EQ(library.load("Merlin.acs")->name, "Tiny");
+    EXPECT_EQ(library.load("Merlin.acs"), library.load(path));  // parsed once
+    try {
+        library.load("Nobody.acs");
+        FAIL() << "a missing file loaded";
+    } catch (const PlatformError& error) {
+        EXPECT_TRUE(QString(error.what()).startsWith("Cannot load character file 'Nobody.acs': not found in " + folder.path()))
+            << error.what();
+    }
+    qputenv("VELLORI_ASSETS", saved);
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+#include <QMouseEvent>
+#include <QSignalSpy>
+
+#include "EngineTestSupport.h"
+#include "character/engine/CharacterEngine.h"
+#include "character/engine/CharacterPortrait.h"
+#include "character/engine/FigureRenderer.h"
+#include "character/engine/FigureWindow.h"
+
+using namespace vellori;
+using namespace vellori::testing;
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+class FigureWindowTest : public ::testing::Test {
+protected:
+    FigureWindowTest()
+    {
+        client = engine.openClient("Main");
+        engine.load(client, "Merlin", "Merlin.acs");
+    }
+    FigureWindow& window() { return engine.figure("Merlin")->window(); }
+    bool resting()
+    {
+        return waitUntil([&] { return engine.figure("Merlin")->activity() == FigureActivity::Resting && engine.pendingRequests("Merlin") == 0; });
+    }
+
+    QStringList spoken;
+    CharacterEngine engine{nullptr, fakeSpeech(&spoken)};
+    AgentClientId client = 0;
+};
+
+TEST_F(FigureWindowTest, IsAFramelessToolWindowOnTopThatNeverTakesTheFocus)
+{
+    const Qt::WindowFlags flags = window().windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::Tool));
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_EQ(window().focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(window().size(), QSize(128, 128));
+}
+
+TEST_F(FigureWindowTest, IsShapedToTheArtAndNotRedrawnWhileStandingStill)
+{
+    engine.show(client, "Merlin", ShowArgument::Omitted);
+    ASSERT_TRUE(resting());
+    const QRegion shape = window().mask();
+    EXPECT_TRUE(shape.contains(QPoint(64, 90)));   // the robe
+    EXPECT_FALSE(shape.contains(QPoint(2, 2)));    // the empty corner lets clicks through
+    EXPECT_FALSE(shape.contains(QPoint(125, 125)));
+
+    PaintCounter counter;
+    window().installEventFilter(&counter);
+    spin(1500);  // shorter than the first blink and far shorter than the first idle animation
+    EXPECT_EQ(counter.count, 0);
+
+    engine.play(client, "Merlin", "Greet");  // moving again means frames again
+    spin(300);
+    EXPECT_GE(counter.count, 5);
+    window().removeEventFilter(&counter);
+}
+
+TEST_F(FigureWindowTest, ADragMovesHimAndIsNotAClick)
+{
+    engine.moveTo(client, "Merlin", 300, 200, 0);
+    engine.show(client, "Merlin", ShowArgument::Omitted);
+    ASSERT_TRUE(resting());
+    QSignalSpy clicks(&window(), &FigureWindow::clicked);
+    const auto send = [&](QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, local, window().mapToGlobal(local), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window(), &event);
+    };
+    send(QEvent::MouseButtonPress, {64, 90}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {64, 90}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(clicks.count(), 1);
+
+    send(QEvent::MouseButtonPress, {64, 90}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, {94, 70}, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {94, 70}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(window().pos(), QPoint(330, 180));
+    EXPECT_EQ(engine.figure("Merlin")->position(), QPoint(330, 180));  // the next move starts from here
+}
+
+TEST(FigureRenderer, RendersCrisplyAtTwiceTheScaleAndHidesPropsAtRest)
+{
+    CharacterLibrary library;
+    const auto merlin = library.load("Merlin.acs");
+    FigureRenderer renderer(merlin);
+    const FigurePose rest = FigurePose::rest(*merlin);
+    const QImage single = renderer.render(rest, 1.0);
+    const QImage twice = renderer.render(rest, 2.0);
+    EXPECT_EQ(single.size(), QSize(128, 128));
+    EXPECT_EQ(twice.size(), QSize(256, 256));
+    EXPECT_EQ(twice.devicePixelRatio(), 2.0);
+    // The same picture at both scales: the silhouettes differ only by edge pixels.
+    const auto area = [](const QRegion& region) {
+        int pixels = 0;
+        for (const QRect& rect : region)
+            pixels += rect.width() * rect.height();
+        return pixels;
+    };
+    const int silhouette = area(opaqueRegion(single));
+    EXPECT_GT(silhouette, 128 * 128 / 4);
+    EXPECT_LT(area(opaqueRegion(single).xored(opaqueRegion(twice))), silhouette / 20);
+    EXPECT_EQ(qAlpha(twice.pixel(4, 4)), 0);
+    // The book is drawn only while reading: at rest its place shows the robe.
+    FigurePose reading = rest;
+    reading.parts[size_t(merlin->partIndex("book"))].visible = true;
+    EXPECT_NE(renderer.render(reading, 2.0), twice);
+}
+
+TEST(CharacterPortrait, FitsTheRestPoseIntoTheSplashPicture)
+{
+    const QPixmap portrait = CharacterPortrait::render("Merlin.acs", QSize(120, 119), 2.0);
+    EXPECT_EQ(portrait.deviceIndependentSize(), QSizeF(120, 119));
+    const QImage image = portrait.toImage();
+    EXPECT_EQ(image.size(), QSize(240, 238));
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(120, 180)), 255);  // his robe, in the middle
+}
+
+} // namespace
