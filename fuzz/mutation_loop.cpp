@@ -1,0 +1,100 @@
+// Without libFuzzer: mutates the seed files at random for a bounded time and feeds every
+// mutant to the same entry point. Usage: fuzz_character_loader --seconds N SEED...
+// A parse slower than two seconds counts as a hang and aborts the run.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+#include <QByteArray>
+#include <QFile>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Structure-aware enough to get past the JSON parser: swaps numbers for extremes and
+// tokens for others as well as flipping, cutting and repeating bytes.
+QByteArray mutate(QByteArray input, std::mt19937& random)
+{
+    static const char* tokens[] = {"-1", "1e308", "0", "99999999", "null", "true", "\"\"", "[]", "{}", "\"figure\"",
+                                   "<g>", "</g>", "<use/>", "<!DOCTYPE x>", "\\u0000", "\"loop\": true", "NaN"};
+    const int rounds = 1 + int(random() % 4);
+    for (int round = 0; round < rounds && !input.isEmpty(); ++round) {
+        const qsizetype at = qsizetype(random() % uint32_t(input.size()));
+        switch (random() % 6) {
+        case 0:
+            input[at] = char(input[at] ^ (1 << (random() % 8)));
+            break;
+        case 1:
+            input.remove(at, qsizetype(random() % 64));
+            break;
+        case 2:
+            input.insert(at, tokens[random() % std::size(tokens)]);
+            break;
+        case 3: {
+            const qsizetype length = std::min<qsizetype>(input.size() - at, qsizetype(random() % 512));
+            input.insert(at, input.mid(at, length));
+            break;
+        }
+        case 4: {
+            qsizetype digit = at;
+            while (digit < input.size() && !(input[digit] >= '0' && input[digit] <= '9'))
+                ++digit;
+            if (digit < input.size())
+                input.replace(digit, 1, tokens[random() % 4]);
+            break;
+        }
+        case 5:
+            input.truncate(at);
+            break;
+        }
+    }
+    return input;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    LLVMFuzzerInitialize(&argc, &argv);
+    int seconds = 60;
+    std::vector<QByteArray> seeds;
+    for (int index = 1; index < argc; ++index) {
+        if (std::string(argv[index]) == "--seconds" && index + 1 < argc) {
+            seconds = std::atoi(argv[++index]);
+            continue;
+        }
+        QFile file(QString::fromLocal8Bit(argv[index]));
+        if (file.open(QIODevice::ReadOnly))
+            seeds.push_back(file.readAll());
+    }
+    if (seeds.empty()) {
+        std::fprintf(stderr, "usage: %s --seconds N SEED...\n", argv[0]);
+        return 2;
+    }
+    std::mt19937 random(std::random_device{}());
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    long runs = 0;
+    while (Clock::now() < end) {
+        QByteArray input = seeds[random() % seeds.size()];
+        input = mutate(input, random);
+        const auto started = Clock::now();
+        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.constData()), size_t(input.size()));
+        if (Clock::now() - started > std::chrono::seconds(2)) {
+            QFile crash(QStringLiteral("slow-input.acs"));
+            crash.open(QIODevice::WriteOnly);
+            crash.write(input);
+            std::fprintf(stderr, "a parse took over two seconds; input saved to slow-input.acs\n");
+            return 1;
+        }
+        ++runs;
+    }
+    std::printf("%ld inputs parsed in %d s without a fault\n", runs, seconds);
+    return 0;
+}
