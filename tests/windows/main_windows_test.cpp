@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "app/TimeText.h"
@@ -203,4 +204,12 @@ TEST_F(MainWindowsTest, TheLastOfHelperOrAboutEndsTheProgramWhenItCloses)
     EXPECT_TRUE(exits.statuses.empty());
     forms.about().cmdOK().click();
     EXPECT_EQ(exits.statuses, std::vector<int>{0});
+}
+
+TEST_F(MainWindowsTest, TheClockTicksOnItsOwnWhileTheWindowIsHidden)
+{
+    forms.mainAlrm().load();  // loaded hidden, as a returning window may leave it
+    ASSERT_FALSE(forms.mainAlrm().isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return forms.mainAlrm().Label7().caption() != "Time"; }, 3000));
+    EXPECT_EQ(forms.mainAlrm().Label7().caption(), clockText(clock.now().time()));
 }
