@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# End to end: an alarm set through the real windows with the mouse and the keyboard rings
+# at its second plus 1.5 s, in one box "Alarm Ringing !!!" titled "VLR Alarm Triggered....".
+# Runs inside scripts/headless.sh with $VELLORI_BIN; exits 77 when it cannot run here.
+set -uo pipefail
+
+name=alarm_ring_e2e
+skip() { echo "$name: skipped: $*"; exit 77; }
+[ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
+[ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
+for tool in faketime xdotool xwininfo; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+
+# The program starts at 10:29:35 AM on its own clock; the alarm is for 10:30:00 AM.
+fake_start="2026-05-04 10:29:35"
+alarm_offset=25          # seconds from the fake start to the alarm
+ring_delay=1.5           # the ring follows the announcement by this much
+work=$(mktemp -d /tmp/$name.XXXXXX)
+faketime_pid=""
+
+stop_program() {
+    [ -n "$faketime_pid" ] || return
+    local program
+    program=$(pgrep -P "$faketime_pid" | head -n1)
+    [ -n "$program" ] && kill "$program" 2>/dev/null
+    kill "$faketime_pid" 2>/dev/null
+    wait "$faketime_pid" 2>/dev/null
+    faketime_pid=""
+}
+cleanup() { stop_program; rm -rf "$work"; }
+trap cleanup EXIT
+
+fail() {
+    echo "$name: FAILED: $*"
+    import -window root "$work/failure.png" 2>/dev/null && [ -n "${VELLORI_SHOTS:-}" ] && cp "$work/failure.png" "$VELLORI_SHOTS/$name-failure.png"
+    sed 's/^/  program: /' "$work/program.log" | tail -n 20
+    exit 1
+}
+calc() { awk "BEGIN { printf \"%.3f\", $* }"; }
+holds() { awk "BEGIN { exit !($*) }"; }
+seconds_since_start() { calc "$(date +%s.%N) - $real_start"; }
+program_running() { [ -n "$(pgrep -P "$faketime_pid")" ]; }
+
+# The first visible window whose size is WIDTHxHEIGHT, with its client origin.
+window_of_size() {
+    local wanted=$1 window
+    for window in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+        geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null) || continue
+        eval "$geometry"
+        if [ "${WIDTH}x${HEIGHT}" = "$wanted" ]; then echo "$window"; return 0; fi
+    done
+    return 1
+}
+wait_for() {  # seconds command...
+    local deadline=$(( $(date +%s) + $1 )); shift
+    until "$@"; do
+        [ "$(date +%s)" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+click_at() { xdotool mousemove "$1" "$2" click 1; sleep 0.2; }
+
+xdotool getmouselocation >/dev/null 2>&1 || fail "the display $DISPLAY does not answer"
+
+real_start=$(date +%s.%N)
+FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "@$fake_start" "$VELLORI_BIN" >"$work/program.log" 2>&1 &
+faketime_pid=$!
+
+# Main comes 5.25 s after the splash. Its client area is 312 x 213 under a menu bar.
+wait_for 20 window_of_size 312x232 >/dev/null || fail "the main window did not appear"
+main=$(window_of_size 312x232)
+eval "$(xdotool getwindowgeometry --shell "$main")"
+click_at $((X + 96)) $((Y + HEIGHT - 213 + 196))            # "Set &Alarm"
+
+# The alarm window: no title bar, a one-pixel border around its 312 x 213 client area.
+wait_for 10 window_of_size 314x215 >/dev/null || fail "the alarm window did not open"
+alarm=$(window_of_size 314x215)
+eval "$(xdotool getwindowgeometry --shell "$alarm")"
+ax=$((X + 1)); ay=$((Y + 1))
+type_into() {  # x y text: click the selector's field, replace its text by typing
+    click_at $((ax + $1)) $((ay + $2))
+    xdotool key ctrl+a
+    xdotool type --delay 40 "$3"
+}
+type_into 60 122 "10"
+type_into 120 122 "30"
+type_into 190 122 "0"      # typed values arrive in the list's form: "00"
+type_into 268 122 "am"     # and "AM"
+xdotool key alt+s                                             # "&Set Alarm"
+sleep 0.5
+[ -n "${VELLORI_SHOTS:-}" ] && import -window root "$VELLORI_SHOTS/$name-alarm-set.png"
+click_at $((ax + 96)) $((ay + 200))                           # "&Accept Settings"
+wait_for 5 sh -c "! xdotool search --onlyvisible --name '.*' getwindowgeometry %@ 2>/dev/null | grep -q 'Geometry: 314x215'" \
+    || fail "Accept Settings did not hide the alarm window"
+
+armed_at=$(seconds_since_start)
+if holds "$armed_at > $alarm_offset - 2"; then
+    fail "setting the alarm took until ${armed_at}s, too close to the alarm at ${alarm_offset}s"
+fi
+echo "$name: alarm armed ${armed_at}s after start"
+
+# The clock ticks once a second at a phase of its own, so the box comes between the
+# armed second plus 1.5 s and plus 2.5 s; a little more for start-up and polling.
+earliest=$(calc "$alarm_offset + $ring_delay - 0.05")
+latest=$(calc "$alarm_offset + $ring_delay + 1.0 + 0.4")
+box_visible() { xdotool search --onlyvisible --name '^VLR Alarm Triggered\.\.\.\.$' >/dev/null 2>&1; }
+wait_for $((alarm_offset + 8)) box_visible || fail "no ring box by $(seconds_since_start)s"
+rang_at=$(seconds_since_start)
+echo "$name: ring box at ${rang_at}s (expected ${earliest}s to ${latest}s)"
+if holds "$rang_at < $earliest || $rang_at > $latest"; then
+    fail "the ring box came at ${rang_at}s, outside ${earliest}s to ${latest}s"
+fi
+
+box=$(xdotool search --onlyvisible --name '^VLR Alarm Triggered\.\.\.\.$' | head -n1)
+[ "$(xdotool getwindowname "$box")" = "VLR Alarm Triggered...." ] || fail "the ring box has the wrong title"
+xwininfo -id "$box" | grep -q "Map State: IsViewable" || fail "the ring box is not viewable"
+[ -n "${VELLORI_SHOTS:-}" ] && import -window root "$VELLORI_SHOTS/$name-ring.png"
+xdotool windowfocus --sync "$box"
+if command -v xclip >/dev/null; then
+    # The box's text is selectable: a triple click on it puts it in the primary selection.
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    xdotool mousemove $((X + 35)) $((Y + 18)) click --repeat 3 1
+    sleep 0.3
+    xclip -o -selection primary >"$work/box.txt" 2>/dev/null
+    grep -qx "Alarm Ringing !!!" "$work/box.txt" || fail "the ring box does not say Alarm Ringing !!!: $(cat "$work/box.txt")"
+else
+    echo "$name: xclip is not installed; the box text was not read"
+fi
+xdotool key Return
+wait_for 3 sh -c "! xdotool search --onlyvisible --name '^VLR Alarm Triggered' >/dev/null 2>&1" || fail "OK did not close the ring box"
+
+# One box per alarm: nothing rings again, and the program goes on.
+sleep 3
+box_visible && fail "a second ring box opened"
+program_running || fail "the program ended"
+echo "$name: passed"
+exit 0
