@@ -127,6 +127,13 @@ QString speakableText(const QString& text)
     return speakable;
 }
 
+void prepareSynthesis()
+{
+    std::lock_guard lock(libraryLock);
+    if (openLibrary())
+        applyVoice({});
+}
+
 SynthesisOutcome synthesizeSpeech(const QString& text, const VoiceSettings& voice,
                                   const ChunkConsumer& consume)
 {

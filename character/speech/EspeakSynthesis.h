@@ -30,6 +30,9 @@ using ChunkConsumer = std::function<bool(SpeechChunk&& chunk)>;
 SynthesisOutcome synthesizeSpeech(const QString& text, const VoiceSettings& voice,
                                   const ChunkConsumer& consume);
 
+// Loads the synthesiser's data ahead of the first text, which would otherwise wait for it.
+void prepareSynthesis();
+
 // The whole of one synthesis at once, for callers that need the full length up front.
 struct SynthesizedSpeech {
     SynthesisOutcome outcome = SynthesisOutcome::Failed;

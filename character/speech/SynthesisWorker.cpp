@@ -55,6 +55,7 @@ std::optional<SynthesisWorker::Job> SynthesisWorker::nextJob()
 
 void SynthesisWorker::run()
 {
+    prepareSynthesis();
     while (std::optional<Job> job = nextJob()) {
         const quint64 number = job->number;
         const SynthesisOutcome outcome

@@ -1,0 +1,66 @@
+// How fast espeak-ng turns text into speech: the first chunk, and a whole sentence.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+
+#include "character/speech/EspeakSynthesis.h"
+
+using namespace vellori;
+
+namespace {
+
+const QString sentence = QStringLiteral("Hello, I am Merlin. It is nine o'clock in the morning. "
+                                        "Shall I read the date for you?");
+
+void firstChunk(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 firstNs = 0;
+        synthesizeSpeech(sentence, {}, [&](SpeechChunk&& chunk) {
+            if (chunk.pcm.isEmpty())
+                return true;
+            firstNs = clock.nsecsElapsed();
+            return false;
+        });
+        state.SetIterationTime(double(firstNs) / 1e9);
+    }
+}
+BENCHMARK(firstChunk)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void wholeSentence(benchmark::State& state)
+{
+    qint64 samples = 0;
+    for (auto _ : state) {
+        const SynthesizedSpeech speech = synthesizeWhole(sentence, {});
+        samples += speech.sampleCount();
+        benchmark::DoNotOptimize(speech.pcm.constData());
+    }
+    // Seconds of speech per iteration; divide by the time to get the real-time factor.
+    state.counters["speech_seconds"] = benchmark::Counter(
+        double(samples) / speechSampleRate / double(state.iterations()));
+    state.counters["realtime_factor"] = benchmark::Counter(double(samples) / speechSampleRate,
+                                                          benchmark::Counter::kIsRate);
+}
+BENCHMARK(wholeSentence)->Unit(benchmark::kMillisecond);
+
+void tenThousandCharacters(benchmark::State& state)
+{
+    const QString page = QStringLiteral("The wizard reads a long page aloud. ").repeated(280).left(10'000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(synthesizeWhole(page, {}).pcm.size());
+}
+BENCHMARK(tenThousandCharacters)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
