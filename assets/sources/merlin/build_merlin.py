@@ -258,12 +258,12 @@ def sample_keys(keys, t):
     k1 = after[0]
     progress = (t - k0["at"]) / (k1["at"] - k0["at"])
     poses = {}
-    names = set(k0.get("poses", {})) | set(k1.get("poses", {}))
+    names = sorted(set(k0.get("poses", {})) | set(k1.get("poses", {})))
     for name in names:
         a = k0.get("poses", {}).get(name, {})
         b = k1.get("poses", {}).get(name, {})
         fields = {}
-        for field in set(a) | set(b):
+        for field in sorted(set(a) | set(b)):
             rest = 1.0 if field in ("scale", "scaleX", "scaleY", "opacity") else 0.0
             va, vb = a.get(field, rest), b.get(field, rest)
             if isinstance(va, bool) or isinstance(vb, bool):
@@ -549,23 +549,18 @@ def character():
 
 def icon_svg():
     """The rest pose alone, parts in drawing order: the program's icon."""
-    document = art.svg()
-    groups = {}
-    for match in re.finditer(r'<g id="([^"]+)">', document):
-        start = match.start()
-        depth, position = 0, start
-        for tag in re.finditer(r"<(/?)g[ >]", document[start:]):
-            depth += -1 if tag.group(1) else 1
-            if depth == 0:
-                position = start + tag.end() + 1
-                break
-        if document[start - 1] == "\n" or match.group(1) in {r[0] for r in RIG}:
-            groups.setdefault(match.group(1), document[start:position])
-    shown = [r for r in RIG if not r[4] and r[0] not in
-             {"eyes-closed", "mouth-closed", "mouth-open", "mouth-wide", "mouth-round", "mouth-teeth"}]
-    body = "\n".join(groups[r[0]] for r in sorted(shown, key=lambda r: r[3]))
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 128 128" width="128" height="128">\n'
-            f'{art.defs()}\n{body}\n</svg>\n')
+    import xml.etree.ElementTree as tree
+    namespace = "http://www.w3.org/2000/svg"
+    tree.register_namespace("", namespace)
+    document = tree.fromstring(art.svg())
+    by_id = {child.get("id"): child for child in document if child.get("id")}
+    alternates = {"eyes-closed", "mouth-closed", "mouth-open", "mouth-wide", "mouth-round", "mouth-teeth"}
+    shown = [r for r in RIG if not r[4] and r[0] not in alternates]
+    icon = tree.Element(f"{{{namespace}}}svg", {"viewBox": "0 0 128 128", "width": "128", "height": "128"})
+    icon.append(document.find(f"{{{namespace}}}defs"))
+    for entry in sorted(shown, key=lambda r: r[3]):
+        icon.append(by_id[entry[0]])
+    return tree.tostring(icon, encoding="unicode") + "\n"
 
 
 def main():
