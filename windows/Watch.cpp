@@ -103,11 +103,15 @@ void Watch::Command3_MouseDown()
     Main_alrm& main = forms_.mainAlrm();
     main.Command3().setVisible(false);
     main.Label8().setCaption(forms_.alarm().Alrm_tm().text());
+    // The hidden button loses the press; the uncovered label must receive its release.
+    main.Label8().grabMouse();
 }
 
 void Watch::Label8_MouseUp()
 {
-    forms_.mainAlrm().Command3().setVisible(true);
+    Main_alrm& main = forms_.mainAlrm();
+    main.Label8().releaseMouse();
+    main.Command3().setVisible(true);
 }
 
 } // namespace vellori

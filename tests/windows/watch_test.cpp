@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimeZone>
 #include <QTimer>
+#include <QWindow>
 
 #include "WindowFixture.h"
 #include "app/Label.h"
@@ -300,6 +301,17 @@ TEST_F(WatchTest, PeekShowsTheArmedAlarmAndAMatchWhileHeldWritesAlarmNotSet)
     EXPECT_EQ(main.Label8().caption(), "Alarm Not Set");
     EXPECT_FALSE(main.Command3().isVisible());
     QTest::mouseRelease(&main.Label8(), Qt::LeftButton);
+    EXPECT_TRUE(main.Command3().isVisible());
+}
+
+TEST_F(WatchTest, PeekReleaseOnTheScreenReachesTheUncoveredLabel)
+{
+    // Through the window system, as a real mouse: the press hides the button it went to.
+    QWindow* screenWindow = main.window().windowHandle();
+    const QPoint centre = main.Command3().mapTo(&main.window(), main.Command3().rect().center());
+    QTest::mousePress(screenWindow, Qt::LeftButton, {}, centre);
+    EXPECT_FALSE(main.Command3().isVisible());
+    QTest::mouseRelease(screenWindow, Qt::LeftButton, {}, centre);
     EXPECT_TRUE(main.Command3().isVisible());
 }
 
