@@ -67,7 +67,9 @@ int onSynthesized(short* samples, int sampleCount, espeak_EVENT* events)
     for (const espeak_EVENT* event = events; event && event->type != espeakEVENT_LIST_TERMINATED;
          ++event) {
         if (event->type == espeakEVENT_WORD) {
-            chunk.words.append(synthesis.wordMark(*event));
+            // Now and then the library reports an empty word at a stray position.
+            if (event->length > 0)
+                chunk.words.append(synthesis.wordMark(*event));
         } else if (event->type == espeakEVENT_PHONEME) {
             const char* name = event->id.string;
             const auto length = std::find(name, name + sizeof event->id.string, '\0') - name;
