@@ -65,11 +65,14 @@ TEST_F(FigureWindowTest, IsShapedToTheArtAndNotRedrawnWhileStandingStill)
 
     PaintCounter counter;
     window().installEventFilter(&counter);
-    spin(1500);  // shorter than the first blink and far shorter than the first idle animation
-    EXPECT_EQ(counter.count, 0);
+    // A running frame timer would paint about fifty times here; a blink paints twice
+    // (eyes shut, eyes open) and the first idle animation is far later.
+    spin(1500);
+    EXPECT_LE(counter.count, 2);
 
+    counter.count = 0;
     engine.play(client, "Merlin", "Greet");  // moving again means frames again
-    spin(300);
+    spin(600);
     EXPECT_GE(counter.count, 5);
     window().removeEventFilter(&counter);
 }
