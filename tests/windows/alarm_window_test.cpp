@@ -179,7 +179,7 @@ TEST_F(AlarmWindow, CancelAndEscapeDiscardTheWindowWithItsAlarm)
         SCOPED_TRACE(byEscape ? "Esc" : "Cancel");
         armThroughWindow("7", "05", "00", "PM");
         if (byEscape)
-            QTest::keyClick(&alarm.window(), Qt::Key_Escape);
+            QTest::keyClick(alarm.Combo2().lineEdit(), Qt::Key_Escape);  // from inside a selector
         else
             alarm.Command4_Click();
         settle();
