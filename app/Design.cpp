@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QPushButton>
 
+#include "app/GraphicalButton.h"
 #include "app/Label.h"
 
 namespace vellori {
@@ -106,7 +107,7 @@ Label* makeLabel(QWidget& parent, const LabelDesign& design)
 
 QPushButton* makeButton(QWidget& parent, const ButtonDesign& design)
 {
-    auto* button = new QPushButton(design.caption, &parent);
+    auto* button = new GraphicalButton(design.caption, &parent);
     button->setObjectName(design.name);
     button->setGeometry(design.place.toPixels());
     button->setAutoDefault(false);

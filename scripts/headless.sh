@@ -15,16 +15,29 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display number and tells us on the given descriptor.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-exec 3>&-
-if [ ! -s "$work/display" ]; then
+# Xvfb picks a free display number and tells us on the given descriptor. Two sessions
+# starting at once can race for a number, so check that the display answers and retry.
+start_xvfb() {
+    rm -f "$work/display"
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    exec 3>&-
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+    [ -s "$work/display" ] || return 1
+    export DISPLAY=":$(head -n1 "$work/display")"
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+    return 1
+}
+started=""
+for _ in 1 2 3; do
+    if start_xvfb; then started=yes; break; fi
+    kill "$xvfb_pid" 2>/dev/null || true
+    sleep 0.5
+done
+if [ -z "$started" ]; then
     echo "headless.sh: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1
 fi
-export DISPLAY=":$(head -n1 "$work/display")"
 
 mkdir -p "$work/pulse"
 export XDG_RUNTIME_DIR="$work"

@@ -10,7 +10,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-pulseaudio timgm6mb-soundfont
   fonts-dejavu fonts-liberation fonts-comic-neue fonts-urw-base35 fontconfig
-  xvfb xdotool x11-utils pulseaudio pulseaudio-utils sox faketime imagemagick
+  xvfb xdotool xclip x11-utils pulseaudio pulseaudio-utils sox faketime imagemagick
   clang libclang-rt-14-dev python3
 )
 
