@@ -44,7 +44,8 @@ public:
                          QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
                          QStringLiteral("--rate=44100"), QStringLiteral("--channels=2")});
         recorder_.waitForStarted(3000);
-        QTest::qWait(300);  // let it connect before anything plays
+        // Recording has begun once the sink's silence comes through.
+        QTest::qWaitFor([this] { return recorder_.bytesAvailable() > 0; }, 3000);
     }
     QByteArray stop()
     {
@@ -100,7 +101,8 @@ TEST_F(SoundServer, SpokenSentenceIsHeardAtTheSink)
 
     ASSERT_GT(recorded.size(), 44100 * 4) << "recorded under a second";
     // Speech has pauses between words; most of it is sound.
-    EXPECT_GT(audibleMilliseconds(recorded), duration / 2);
+    EXPECT_GT(audibleMilliseconds(recorded), duration / 2)
+        << "of " << duration << " ms, recorded " << recorded.size() / 4 / 44.1 << " ms";
 }
 
 TEST_F(SoundServer, PlayedPositionCountsEachSpeechFromItsStart)

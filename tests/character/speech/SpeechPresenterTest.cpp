@@ -18,12 +18,12 @@ namespace {
 const QRect figure(500, 400, 128, 128);
 const QString sentence = QStringLiteral("Good morning! The time is nine o'clock.");
 
-// The synthesiser varies its voice a little from one run to the next, so lengths compare
-// within a few milliseconds rather than to the sample.
+// The synthesiser varies its timing a little from one run to the next (by up to about 2%),
+// so lengths compare loosely; a missing or a stray speech's audio is far more.
 bool aboutTheSameLength(const QByteArray& pcm, const QString& text)
 {
     const qint64 expected = synthesizeWhole(text, {}).pcm.size();
-    return std::abs(pcm.size() - expected) <= expected / 100;
+    return std::abs(pcm.size() - expected) <= expected / 20;
 }
 
 qint64 spokenMilliseconds(const QString& text)
