@@ -98,7 +98,7 @@ void BalloonLayout::draw(QPainter& painter, const QPointF& origin, int shownLeng
         const qreal endX = line.cursorToX(end);
         const QPointF lineOrigin(origin.x(), origin.y() + line.y() - top);
         const QRectF shown(lineOrigin.x() + std::min(startX, endX), lineOrigin.y(),
-                           std::abs(endX - startX) + 1, line.height());
+                           std::abs(endX - startX), line.height());
         painter.save();
         painter.setClipRect(shown);
         line.draw(&painter, {lineOrigin.x(), lineOrigin.y() - line.y()});
