@@ -29,6 +29,8 @@ struct SpeechPresenter::Impl {
 
     void speak(const QString& text, const QRect& figure);
     void stop();
+    // Silences the current speech; tells whether there was one.
+    bool halt();
     void hideBalloon();
     void takeChunk(quint64 job, const SpeechChunk& chunk);
     void endSynthesis(quint64 job, SynthesisOutcome outcome);
@@ -73,30 +75,44 @@ SpeechPresenter::Impl::Impl(SpeechPresenter& owner, std::unique_ptr<AudioOutput>
 
 void SpeechPresenter::Impl::speak(const QString& text, const QRect& figure)
 {
-    stop();
+    // A balloon still up after the last speech is reused rather than hidden and shown.
+    if (state == State::Lingering) {
+        lingerTimer.stop();
+        state = State::Idle;
+    }
+    const bool cutShort = halt();
     // Synthesis first: its first audio is ready while the rest is set up.
     job = worker.start(text, voice);
     state = State::Speaking;
     timeline = SpeechTimeline(text);
     output->begin();
     clock.start(wall.nsecsElapsed() / 1000);
-    lingerTimer.stop();
     balloon.startSpeech(text, figure);
-    if (!text.trimmed().isEmpty())
-        balloon.show();
-    else
+    if (text.trimmed().isEmpty())
         balloon.hide();
+    else
+        balloon.show();
     frameTimer.start();
+    // Told last, so that a listener who speaks again at once finds this speech going and
+    // cuts it short in turn, rather than having it overwrite his.
+    if (cutShort)
+        emit owner.finished();
 }
 
 void SpeechPresenter::Impl::stop()
 {
+    if (halt())
+        emit owner.finished();
+}
+
+bool SpeechPresenter::Impl::halt()
+{
     switch (state) {
     case State::Idle:
-        return;
+        return false;
     case State::Lingering:
         hideBalloon();
-        return;
+        return false;
     case State::Speaking:
         break;
     }
@@ -106,7 +122,7 @@ void SpeechPresenter::Impl::stop()
     frameTimer.stop();
     hideBalloon();
     setMouth(Viseme::Rest);
-    emit owner.finished();
+    return true;
 }
 
 void SpeechPresenter::Impl::hideBalloon()

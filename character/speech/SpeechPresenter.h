@@ -28,8 +28,8 @@ public:
 
     // Starts speaking `text` (always plain text) with the balloon beside `figure`
     // (the figure window's frame in global logical pixels). Emits finished() once done,
-    // never before speak() returns. A speech still going is cut short first (and emits
-    // its finished()).
+    // never before speak() returns. A speech still going is cut short: its finished()
+    // comes just before speak() returns, once this one has begun.
     void speak(const QString& text, const QRect& figure);
     // The figure moved or was dragged: the balloon follows.
     void setAnchor(const QRect& figure);

@@ -134,6 +134,26 @@ TEST(SpeechPresenter, ANewSpeechCutsTheOldOneShort)
     EXPECT_TRUE(aboutTheSameLength(speaking.output->written, QStringLiteral("Hello there.")));
 }
 
+TEST(SpeechPresenter, EachSpeechFinishesOnceEvenWhenListenersSpeakAgainAtOnce)
+{
+    Presenter speaking(ScriptedAudioOutput::Behaviour::Fast, 10);
+    int finishedCount = 0;
+    QObject::connect(speaking.presenter.get(), &SpeechPresenter::finished,
+                     speaking.presenter.get(), [&] {
+                         if (++finishedCount == 1)
+                             speaking.presenter->speak(QStringLiteral("Third."), figure);
+                     });
+    const QString longSpeech = QStringLiteral("The wizard reads a long page aloud. ").repeated(20);
+    speaking.presenter->speak(longSpeech, figure);
+    speaking.presenter->speak(longSpeech, figure);  // cuts the first; its end starts the third
+    EXPECT_EQ(finishedCount, 2);
+    EXPECT_TRUE(speaking.presenter->isSpeaking());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finishedCount == 3; }, 3000));
+    EXPECT_EQ(speaking.balloon().visibleText().join(QString()), "Third.");
+    QTest::qWait(300);
+    EXPECT_EQ(finishedCount, 3);
+}
+
 TEST(SpeechPresenter, BlankTextFinishesAfterSpeakReturnsWithoutABalloon)
 {
     Presenter speaking(ScriptedAudioOutput::Behaviour::Broken);
