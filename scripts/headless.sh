@@ -26,7 +26,12 @@ start_xvfb() {
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
     [ -s "$work/display" ] || return 1
     export DISPLAY=":$(head -n1 "$work/display")"
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+    # Our own server must be the one answering, not another session's on the same number.
+    for _ in $(seq 50); do
+        kill -0 "$xvfb_pid" 2>/dev/null || return 1
+        xdpyinfo >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null && return 0
+        sleep 0.1
+    done
     return 1
 }
 started=""
