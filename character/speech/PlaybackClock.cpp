@@ -4,8 +4,8 @@
 
 namespace vellori {
 
-PlaybackClock::PlaybackClock(qint64 stallLimitUs)
-    : stallLimitUs_(stallLimitUs)
+PlaybackClock::PlaybackClock(qint64 lagLimitUs)
+    : lagLimitUs_(lagLimitUs)
 {
 }
 
@@ -13,8 +13,7 @@ void PlaybackClock::start(qint64 nowUs)
 {
     source_ = Source::Audio;
     positionUs_ = 0;
-    lastAudioUs_ = -1;
-    lastAdvanceAtUs_ = nowUs;
+    startUs_ = nowUs;
     wallBaseUs_ = 0;
     wallStartUs_ = nowUs;
 }
@@ -34,12 +33,8 @@ qint64 PlaybackClock::positionUs(qint64 nowUs, std::optional<qint64> audioUs, qi
             fallBackToWallClock(nowUs);
             break;
         }
-        if (*audioUs > lastAudioUs_) {
-            lastAudioUs_ = *audioUs;
-            lastAdvanceAtUs_ = nowUs;
-        }
         positionUs_ = std::max(positionUs_, *audioUs);
-        if (positionUs_ < endUs && nowUs - lastAdvanceAtUs_ > stallLimitUs_)
+        if (positionUs_ < endUs && (nowUs - startUs_) - positionUs_ > lagLimitUs_)
             fallBackToWallClock(nowUs);
         break;
     case Source::WallClock:

@@ -11,12 +11,13 @@ class PlaybackClock {
 public:
     enum class Source { Audio, WallClock };
 
-    // Audio that stays put for longer than `stallLimitUs` is taken for broken.
-    explicit PlaybackClock(qint64 stallLimitUs = 1'000'000);
+    // Audio that falls behind the wall clock by more than `lagLimitUs` (it stalled, or
+    // plays slow) is taken for broken.
+    explicit PlaybackClock(qint64 lagLimitUs = 1'000'000);
 
     void start(qint64 nowUs);
     // `audioUs`: what the output says it has played; nullopt when it cannot play.
-    // `endUs`: where the speech ends as far as known; audio that reached it is not stalled.
+    // `endUs`: where the speech ends as far as known; audio that reached it is not late.
     qint64 positionUs(qint64 nowUs, std::optional<qint64> audioUs, qint64 endUs);
 
     Source source() const { return source_; }
@@ -24,11 +25,10 @@ public:
 private:
     void fallBackToWallClock(qint64 nowUs);
 
-    qint64 stallLimitUs_;
+    qint64 lagLimitUs_;
     Source source_ = Source::Audio;
     qint64 positionUs_ = 0;
-    qint64 lastAudioUs_ = -1;
-    qint64 lastAdvanceAtUs_ = 0;
+    qint64 startUs_ = 0;
     qint64 wallBaseUs_ = 0;     // position when the wall clock took over
     qint64 wallStartUs_ = 0;    // time when the wall clock took over
 };

@@ -166,7 +166,10 @@ void SpeechPresenter::Impl::showFrame()
     const qint64 endUs = timeline.audioSamples() * 1'000'000 / speechSampleRate;
     const qint64 positionUs
         = clock.positionUs(wall.nsecsElapsed() / 1000, output->playedMicroseconds(), endUs);
-    const SpeechMoment moment = timeline.advanceTo(positionUs * speechSampleRate / 1'000'000);
+    // Audio played to its end must count as the end, whatever the rounding on the way.
+    const qint64 sample = positionUs >= endUs ? timeline.audioSamples()
+                                              : positionUs * speechSampleRate / 1'000'000;
+    const SpeechMoment moment = timeline.advanceTo(sample);
     balloon.setShownLength(moment.shownLength);
     setMouth(moment.viseme);
     if (moment.ended)

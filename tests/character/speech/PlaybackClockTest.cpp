@@ -19,7 +19,7 @@ struct Reading {
 
 void play(std::initializer_list<Reading> readings)
 {
-    PlaybackClock clock;  // a stall limit of one second
+    PlaybackClock clock;  // audio may lag the wall clock by a second
     clock.start(0);
     for (const Reading& reading : readings) {
         EXPECT_EQ(clock.positionUs(reading.nowUs, reading.audioUs, end), reading.expectedUs)
@@ -46,12 +46,18 @@ TEST(PlaybackClock, RunsOnTheWallClockWithoutAudio)
           {6000 * ms, std::nullopt, 6000 * ms, Source::WallClock}});
 }
 
-TEST(PlaybackClock, AudioThatStallsOrBreaksHandsOverWhereItStood)
+TEST(PlaybackClock, AudioThatStallsLagsOrBreaksHandsOverWhereItStood)
 {
     play({{500 * ms, 400 * ms, 400 * ms, Source::Audio},
           {1400 * ms, 400 * ms, 400 * ms, Source::Audio},
-          {1600 * ms, 400 * ms, 400 * ms, Source::WallClock},  // over a second without moving
+          {1600 * ms, 400 * ms, 400 * ms, Source::WallClock},  // over a second behind
           {2600 * ms, 3000 * ms, 1400 * ms, Source::WallClock}});  // and stays on it
+
+    // Audio that moves, but at half speed, is as late in the end.
+    play({{1000 * ms, 500 * ms, 500 * ms, Source::Audio},
+          {2000 * ms, 1000 * ms, 1000 * ms, Source::Audio},
+          {2200 * ms, 1100 * ms, 1100 * ms, Source::WallClock},
+          {2300 * ms, 1150 * ms, 1200 * ms, Source::WallClock}});
 
     play({{500 * ms, 400 * ms, 400 * ms, Source::Audio},
           {600 * ms, std::nullopt, 400 * ms, Source::WallClock},

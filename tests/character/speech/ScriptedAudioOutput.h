@@ -1,10 +1,12 @@
 #pragma once
 // An audio output for tests: it records what it is given and plays it as told (not at
-// all, stuck at the start, or faster than real time).
+// all, stuck at the start, or faster than real time up to the end of what it was given).
 
+#include <algorithm>
 #include <QElapsedTimer>
 
 #include "character/speech/AudioOutput.h"
+#include "character/speech/SpeechMarks.h"
 
 namespace vellori {
 
@@ -35,8 +37,11 @@ public:
             return std::nullopt;
         case Behaviour::Stalled:
             return 0;
-        case Behaviour::Fast:
-            return clock_.isValid() ? clock_.nsecsElapsed() / 1000 * speed_ : 0;
+        case Behaviour::Fast: {
+            // Like a real sink, it cannot have played more than it was given.
+            const qint64 givenUs = written.size() / 2 * 1'000'000 / speechSampleRate;
+            return std::min(clock_.isValid() ? clock_.nsecsElapsed() / 1000 * speed_ : 0, givenUs);
+        }
         }
         return std::nullopt;
     }

@@ -180,26 +180,34 @@ TEST(SpeechPresenter, BalloonHidesAtOnceAndFollowsTheFigure)
     EXPECT_FALSE(speaking.balloon().isVisible());
 }
 
-class OddTextSpeech : public testing::TestWithParam<QString> {};
+struct NamedText {
+    const char* name;
+    QString text;
+};
+
+class OddTextSpeech : public testing::TestWithParam<NamedText> {};
 
 TEST_P(OddTextSpeech, FinishesAndEndsShowingTheText)
 {
     // Fast enough that ten minutes of speech take seconds.
     Presenter speaking(ScriptedAudioOutput::Behaviour::Fast, 400);
     QSignalSpy finished(speaking.presenter.get(), &SpeechPresenter::finished);
-    speaking.presenter->speak(GetParam(), figure);
+    speaking.presenter->speak(GetParam().text, figure);
     ASSERT_TRUE(finished.wait(5000));
-    EXPECT_EQ(speaking.balloon().shownLength(), GetParam().size());
+    EXPECT_EQ(speaking.balloon().shownLength(), GetParam().text.size());
     EXPECT_LE(speaking.balloon().visibleText().size(), SpeechBalloon::maxLines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, OddTextSpeech,
-    testing::Values(QStringLiteral("<speak>Hello</speak>"), QStringLiteral("[[h@'loU]]"),
-                    QStringLiteral("tab\there\x01\x1b[0m bell\x07"),
-                    QStringLiteral("🧙‍♂️🎉 مرحبا 你好"),
-                    QStringLiteral("Every page of the old spell book speaks of stars. ")
-                        .repeated(200)
-                        .left(10'000)));
+    testing::Values(NamedText{"Ssml", QStringLiteral("<speak>Hello</speak>")},
+                    NamedText{"Phonemes", QStringLiteral("[[h@'loU]]")},
+                    NamedText{"ControlCharacters", QStringLiteral("tab\there\x01\x1b[0m bell\x07")},
+                    NamedText{"EmojiArabicChinese", QStringLiteral("🧙‍♂️🎉 مرحبا 你好")},
+                    NamedText{"TenThousandCharacters",
+                              QStringLiteral("Every page of the old spell book speaks of stars. ")
+                                  .repeated(200)
+                                  .left(10'000)}),
+    [](const testing::TestParamInfo<NamedText>& info) { return std::string(info.param.name); });
 
 } // namespace
