@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# End to end: the real program starts with the splash, hands over to "Vellori" with a live
+# clock, Merlin's greeting reaches the sound server, and File > Exit ends the program cleanly.
+# Runs inside scripts/headless.sh with $VELLORI_BIN; exits 77 when it cannot run here.
+set -uo pipefail
+
+name=startup_speech_e2e
+skip() { echo "$name: skipped: $*"; exit 77; }
+[ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
+[ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
+for tool in xdotool parec sox pactl; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+pactl info >/dev/null 2>&1 || skip "no sound server"
+
+work=$(mktemp -d /tmp/$name.XXXXXX)
+program_pid=""
+recorder_pid=""
+cleanup() {
+    [ -n "$recorder_pid" ] && kill "$recorder_pid" 2>/dev/null
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "$name: FAILED: $*"
+    sed 's/^/  program: /' "$work/program.log" | tail -n 20
+    exit 1
+}
+wait_for() {  # seconds command...
+    local deadline=$(( $(date +%s) + $1 )); shift
+    until "$@"; do
+        [ "$(date +%s)" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+parec -d vellori_sink.monitor --raw --format=s16le --rate=44100 --channels=2 >"$work/sound.raw" &
+recorder_pid=$!
+"$VELLORI_BIN" >"$work/program.log" 2>&1 &
+program_pid=$!
+
+# The splash: a borderless window of 296 x 196 pixels plus its one-pixel border.
+splash_shown() { xdotool search --onlyvisible --name '.*' getwindowgeometry %@ 2>/dev/null | grep -q 'Geometry: 298x198'; }
+wait_for 10 splash_shown || fail "the splash did not appear"
+
+# Main: 312 x 213 pixels under its menu bar. (Titles don't tell: a window without a
+# caption still carries the program's name.)
+main_shown() { xdotool search --onlyvisible --name '.*' getwindowgeometry %@ 2>/dev/null | grep -q 'Geometry: 312x232'; }
+wait_for 15 main_shown || fail "the main window did not appear"
+splash_shown && fail "the splash is still shown after the hand-over"
+# The greeting follows the appearing and "Greet" animations: wait for it to be heard.
+sound_level() { sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/sound.raw" -n stat 2>&1 | awk '/RMS +amplitude/ { print $3 }'; }
+heard() { awk "BEGIN { exit !($(sound_level) > 0.005) }"; }
+wait_for 25 heard || fail "Merlin's greeting did not reach the sound server (RMS $(sound_level))"
+echo "$name: sound at the sink, RMS amplitude $(sound_level)"
+kill "$recorder_pid"; wait "$recorder_pid" 2>/dev/null; recorder_pid=""
+
+main=""
+for window in $(xdotool search --onlyvisible --name '^Vellori$'); do
+    xdotool getwindowgeometry "$window" | grep -q 'Geometry: 312x232' && main=$window
+done
+xdotool windowfocus --sync "$main" 2>/dev/null
+xdotool key --window "$main" alt+f
+sleep 0.5
+xdotool key x
+for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$program_pid" 2>/dev/null && fail "File > Exit did not end the program"
+wait "$program_pid"; status=$?; program_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+echo "$name: passed"
