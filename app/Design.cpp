@@ -79,9 +79,16 @@ void installFontSubstitutes()
     QFont::insertSubstitutions(QStringLiteral("Lucida Sans"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
     QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Arial Black"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Comic Sans MS"), {QStringLiteral("Comic Neue"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Calisto MT"), {QStringLiteral("C059"), QStringLiteral("P052"), QStringLiteral("DejaVu Serif")});
     QFont::insertSubstitutions(QStringLiteral("News Gothic MT"), {QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("URW Gothic"), QStringLiteral("DejaVu Sans Condensed")});
+}
+
+void applyDefaultFont()
+{
+    // Controls without a font of their own use the layouts' default face and size.
+    QApplication::setFont(designFont({QStringLiteral("MS Sans Serif"), 8.25}));
 }
 
 Label* makeLabel(QWidget& parent, const LabelDesign& design)

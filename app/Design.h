@@ -39,6 +39,8 @@ struct FontDesign {
 QFont designFont(const FontDesign& design);
 // Maps the design faces onto fonts that Debian ships; call once at start.
 void installFontSubstitutes();
+// Makes the design's default face and size the application font; call once at start.
+void applyDefaultFont();
 
 struct LabelDesign {
     QString name;

@@ -45,6 +45,7 @@ int main(int argc, char* argv[])
     // The windows come and go; the runtime decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
     installFontSubstitutes();
+    applyDefaultFont();
 
     SystemClock clock;
     QtMessageBoxes messageBoxes;

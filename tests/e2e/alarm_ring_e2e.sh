@@ -42,13 +42,13 @@ holds() { awk "BEGIN { exit !($*) }"; }
 seconds_since_start() { calc "$(date +%s.%N) - $real_start"; }
 program_running() { [ -n "$(pgrep -P "$faketime_pid")" ]; }
 
-# The first visible window whose size is WIDTHxHEIGHT, with its client origin.
+# The first visible window whose size matches WIDTHxHEIGHT (a regular expression).
 window_of_size() {
     local wanted=$1 window
     for window in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
         geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null) || continue
         eval "$geometry"
-        if [ "${WIDTH}x${HEIGHT}" = "$wanted" ]; then echo "$window"; return 0; fi
+        if [[ "${WIDTH}x${HEIGHT}" =~ ^${wanted}$ ]]; then echo "$window"; return 0; fi
     done
     return 1
 }
@@ -67,9 +67,11 @@ real_start=$(date +%s.%N)
 FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "@$fake_start" "$VELLORI_BIN" >"$work/program.log" 2>&1 &
 faketime_pid=$!
 
-# Main comes 5.25 s after the splash. Its client area is 312 x 213 under a menu bar.
-wait_for 20 window_of_size 312x232 >/dev/null || fail "the main window did not appear"
-main=$(window_of_size 312x232)
+# Main comes 5.25 s after the splash. Its client area is 312 x 213 under a menu bar
+# whose height depends on the font.
+main_size='312x2[1-9][0-9]'
+wait_for 20 window_of_size "$main_size" >/dev/null || fail "the main window did not appear"
+main=$(window_of_size "$main_size")
 eval "$(xdotool getwindowgeometry --shell "$main")"
 click_at $((X + 96)) $((Y + HEIGHT - 213 + 196))            # "Set &Alarm"
 

@@ -47,7 +47,7 @@ wait_for 10 splash_shown || fail "the splash did not appear"
 
 # Main: 312 x 213 pixels under its menu bar. (Titles don't tell: a window without a
 # caption still carries the program's name.)
-main_shown() { xdotool search --onlyvisible --name '.*' getwindowgeometry %@ 2>/dev/null | grep -q 'Geometry: 312x232'; }
+main_shown() { xdotool search --onlyvisible --name '.*' getwindowgeometry %@ 2>/dev/null | grep -qE 'Geometry: 312x2[1-9][0-9]'; }
 wait_for 15 main_shown || fail "the main window did not appear"
 splash_shown && fail "the splash is still shown after the hand-over"
 # The greeting follows the appearing and "Greet" animations: wait for it to be heard.
@@ -59,7 +59,7 @@ kill "$recorder_pid"; wait "$recorder_pid" 2>/dev/null; recorder_pid=""
 
 main=""
 for window in $(xdotool search --onlyvisible --name '^Vellori$'); do
-    xdotool getwindowgeometry "$window" | grep -q 'Geometry: 312x232' && main=$window
+    xdotool getwindowgeometry "$window" | grep -qE 'Geometry: 312x2[1-9][0-9]' && main=$window
 done
 xdotool windowfocus --sync "$main" 2>/dev/null
 xdotool key --window "$main" alt+f
