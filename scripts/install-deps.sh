@@ -11,7 +11,7 @@ packages=(
   gstreamer1.0-pulseaudio timgm6mb-soundfont
   fonts-dejavu fonts-liberation fonts-comic-neue fonts-urw-base35 fontconfig
   xvfb xdotool xclip x11-utils pulseaudio pulseaudio-utils sox faketime imagemagick
-  clang libclang-rt-14-dev python3
+  clang libclang-rt-14-dev python3 procps
 )
 
 missing=()
