@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QVideoWidget>
 
+#include "app/MediaPlayerView.h"
+
 namespace vellori {
 
 QtMediaPlayer::QtMediaPlayer(QWidget* parent)
@@ -35,7 +37,10 @@ void QtMediaPlayer::setFileName(const QString& fileName)
     m_player->stop();
     // A missing file is reported once, by play(), rather than again by the backend.
     const bool present = !fileName.isEmpty() && QFileInfo(fileName).isFile();
+    // A local file URL: the name is never parsed, so blanks, '#' or shell characters stay part of it.
     m_player->setSource(present ? QUrl::fromLocalFile(fileName) : QUrl());
+    if (m_view)
+        m_view->showFileName(fileName);
 }
 
 QString QtMediaPlayer::fileName() const
@@ -70,11 +75,45 @@ void QtMediaPlayer::setEnabled(bool enabled)
 QWidget* QtMediaPlayer::view()
 {
     if (!m_view) {
-        m_view = new QVideoWidget(m_parent.data());
+        m_view = new MediaPlayerView(m_parent.data());
         m_view->setEnabled(m_enabled);
-        m_player->setVideoOutput(m_view.data());
+        m_player->setVideoOutput(&m_view->videoOutput());
+        connectView();
     }
     return m_view.data();
+}
+
+void QtMediaPlayer::connectView()
+{
+    MediaPlayerView* view = m_view.data();
+    view->showFileName(m_fileName);
+    view->showDuration(m_player->duration());
+    view->showPosition(m_player->position());
+    view->showPlaying(m_player->playbackState() == QMediaPlayer::PlayingState);
+    view->showPicture(m_player->hasVideo());
+    connect(view, &MediaPlayerView::playPauseRequested, this, [this] { togglePlayback(); });
+    connect(view, &MediaPlayerView::seekRequested, m_player, &QMediaPlayer::setPosition);
+    connect(m_player, &QMediaPlayer::durationChanged, view, &MediaPlayerView::showDuration);
+    connect(m_player, &QMediaPlayer::positionChanged, view, &MediaPlayerView::showPosition);
+    connect(m_player, &QMediaPlayer::hasVideoChanged, view, &MediaPlayerView::showPicture);
+    connect(m_player, &QMediaPlayer::playbackStateChanged, view,
+            [view](QMediaPlayer::PlaybackState state) { view->showPlaying(state == QMediaPlayer::PlayingState); });
+}
+
+void QtMediaPlayer::togglePlayback()
+{
+    switch (m_player->playbackState()) {
+    case QMediaPlayer::PlayingState:
+        m_player->pause();
+        return;
+    case QMediaPlayer::PausedState:
+        m_player->play();
+        return;
+    case QMediaPlayer::StoppedState:
+        // Stopped at the end, or never started: from the beginning, as the window's Play does.
+        play();
+        return;
+    }
 }
 
 void QtMediaPlayer::reportError()

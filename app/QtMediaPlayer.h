@@ -1,5 +1,6 @@
 #pragma once
-// The media player on Qt Multimedia (QMediaPlayer with an audio output and a video view).
+// The media player on Qt Multimedia: QMediaPlayer with an audio output, and on request a
+// view of its own (picture, file name, play/pause, position) that the user can operate.
 
 #include "app/MediaPlayer.h"
 
@@ -7,9 +8,10 @@
 
 class QAudioOutput;
 class QMediaPlayer;
-class QVideoWidget;
 
 namespace vellori {
+
+class MediaPlayerView;
 
 class QtMediaPlayer final : public MediaPlayer {
     Q_OBJECT
@@ -26,6 +28,9 @@ public:
 private:
     void reportError();
     void reportStatus();
+    // The view's play/pause button: pauses, resumes, or starts again after the end.
+    void togglePlayback();
+    void connectView();
 
     QString m_fileName;
     bool m_enabled = true;
@@ -34,7 +39,7 @@ private:
     QPointer<QWidget> m_parent;
     // Made on first request, since a hidden player needs none; owned by the parent
     // window, which may destroy it before the player.
-    QPointer<QVideoWidget> m_view;
+    QPointer<MediaPlayerView> m_view;
 };
 
 class QtMediaPlayerFactory final : public MediaPlayerFactory {

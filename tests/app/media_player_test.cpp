@@ -2,11 +2,18 @@
 
 #include "app/QtMediaPlayer.h"
 
+#include "app/MediaPlayerView.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -61,16 +68,44 @@ TEST(MediaPlayer, FileThatIsNotMediaReportsFailure)
     EXPECT_TRUE(failures.wait(10000));
 }
 
-TEST(MediaPlayer, AlarmSoundPlaysToItsEnd)
+// A copy of the alarm sound under `name` in a fresh folder, or the original for an empty name.
+class PlayedFile {
+public:
+    explicit PlayedFile(const QString& name)
+    {
+        if (name.isEmpty()) {
+            path_ = alarmSoundInSourceTree();
+            return;
+        }
+        path_ = directory_.filePath(name);
+        QFile::copy(alarmSoundInSourceTree(), path_);
+    }
+    const QString& path() const { return path_; }
+
+private:
+    QTemporaryDir directory_;
+    QString path_;
+};
+
+class PlaysToItsEnd : public ::testing::TestWithParam<const char*> {};
+
+// Blanks, letters beyond Latin, URL and shell characters are all part of a file's name.
+INSTANTIATE_TEST_SUITE_P(Names, PlaysToItsEnd,
+                         ::testing::Values("", "My Alarm (copy) 1.wav", "Ünïcode 日本語 ålarm.wav",
+                                           "$(touch pwned); `id` & 'q' \"x\" #1 ?.wav", "%20 + %zz.wav"));
+
+TEST_P(PlaysToItsEnd, AlarmSound)
 {
     // Without a sound server Qt's player never reaches the end of the media.
     if (!soundServerAnswers())
         GTEST_SKIP() << "no sound server";
+    const PlayedFile file(QString::fromUtf8(GetParam()));
+    ASSERT_TRUE(QFileInfo(file.path()).isFile());
     QWidget window;
     QtMediaPlayer player(&window);
     QSignalSpy failures(&player, &MediaPlayer::failed);
     QSignalSpy ends(&player, &MediaPlayer::endOfStream);
-    player.setFileName(alarmSoundInSourceTree());
+    player.setFileName(file.path());
     player.play();
     EXPECT_TRUE(ends.wait(10000));
     EXPECT_EQ(failures.count(), 0);
@@ -89,6 +124,62 @@ TEST(MediaPlayer, ViewIsMadeOnceAndFollowsEnabled)
     player.setEnabled(true);
     EXPECT_TRUE(view->isEnabled());
     EXPECT_EQ(player.view(), view);
+}
+
+TEST(MediaPlayer, ViewShowsTheFileAndOffersItsControlsOnlyWithOne)
+{
+    QWidget window;
+    QtMediaPlayer player(&window);
+    auto* view = qobject_cast<MediaPlayerView*>(player.view());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->shownFileName(), "");
+    EXPECT_FALSE(view->playPauseButton().isEnabled());
+    EXPECT_FALSE(view->positionSlider().isEnabled());
+
+    const QString name = QStringLiteral("/music/<i>Bold & $HOME.mp3");
+    player.setFileName(name);
+    EXPECT_EQ(view->shownFileName(), "<i>Bold & $HOME.mp3");
+    EXPECT_EQ(view->findChild<QLabel*>("fileName")->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(view->playPauseButton().isEnabled());
+    EXPECT_TRUE(view->positionSlider().isEnabled());
+    // The focus enters the player at its play button and Tab goes on to the slider.
+    EXPECT_EQ(view->focusProxy(), &view->playPauseButton());
+}
+
+TEST(MediaPlayer, ViewControlsPlayPauseAndSeek)
+{
+    if (!soundServerAnswers())
+        GTEST_SKIP() << "no sound server";
+    QWidget window;
+    QtMediaPlayer player(&window);
+    auto* view = qobject_cast<MediaPlayerView*>(player.view());
+    ASSERT_NE(view, nullptr);
+    QSignalSpy failures(&player, &MediaPlayer::failed);
+    QSignalSpy ends(&player, &MediaPlayer::endOfStream);
+    player.setFileName(alarmSoundInSourceTree());
+
+    QToolButton& playPause = view->playPauseButton();
+    playPause.click();
+    QTRY_COMPARE_WITH_TIMEOUT(playPause.toolTip(), QString("Pause"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->positionSlider().maximum() > 0, 5000);
+    playPause.click();
+    QTRY_COMPARE_WITH_TIMEOUT(playPause.toolTip(), QString("Play"), 5000);
+    const int pausedAt = view->positionSlider().value();
+    QTest::qWait(300);
+    EXPECT_EQ(view->positionSlider().value(), pausedAt);
+
+    // Dragged near the end and resumed, the sound ends soon.
+    QSlider& position = view->positionSlider();
+    position.setValue(position.maximum() - 200);
+    playPause.click();
+    EXPECT_TRUE(ends.wait(3000));
+    EXPECT_EQ(failures.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(playPause.toolTip(), QString("Play"), 5000);
+
+    // After the end the button starts it again from the beginning.
+    playPause.click();
+    QTRY_COMPARE_WITH_TIMEOUT(playPause.toolTip(), QString("Pause"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(position.value() < position.maximum() - 200, 5000);
 }
 
 } // namespace

@@ -1,0 +1,199 @@
+#include "app/MediaPlayerView.h"
+
+#include <algorithm>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+
+namespace vellori {
+
+namespace {
+
+QString minutesAndSeconds(qint64 milliseconds)
+{
+    const qint64 seconds = milliseconds / 1000;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+const QColor faceColor(0x20, 0x20, 0x28);
+const QColor textColor(0xE0, 0xE0, 0xE8);
+// A locked player looks locked: its text and buttons dim.
+const QColor lockedColor(0x68, 0x68, 0x70);
+
+QPixmap playbackPicture(bool pause, const QColor& color)
+{
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    if (pause) {
+        painter.drawRect(QRectF(7, 5, 6, 22));
+        painter.drawRect(QRectF(19, 5, 6, 22));
+    } else {
+        painter.drawPolygon(QPolygonF({QPointF(8, 4), QPointF(27, 16), QPointF(8, 28)}));
+    }
+    return picture;
+}
+
+// Light shapes that read on the player's dark face.
+QIcon playbackIcon(bool pause)
+{
+    QIcon icon(playbackPicture(pause, textColor));
+    icon.addPixmap(playbackPicture(pause, lockedColor), QIcon::Disabled);
+    return icon;
+}
+
+void paintFace(QWidget& widget, const QColor& back, const QColor& fore)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, back);
+    palette.setColor(QPalette::WindowText, fore);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, lockedColor);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+} // namespace
+
+MediaPlayerView::MediaPlayerView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MediaPlayerView"));
+    paintFace(*this, faceColor, textColor);
+
+    // Sound alone shows a note; media with a picture shows the picture instead.
+    picture_ = new QStackedWidget(this);
+    nowPlaying_ = new QLabel(QStringLiteral("\u266B"), picture_);
+    nowPlaying_->setAlignment(Qt::AlignCenter);
+    QFont note = nowPlaying_->font();
+    note.setPixelSize(64);
+    nowPlaying_->setFont(note);
+    paintFace(*nowPlaying_, Qt::black, QColor(0x80, 0x80, 0xFF));
+    video_ = new QVideoWidget(picture_);
+    picture_->addWidget(nowPlaying_);
+    picture_->addWidget(video_);
+
+    fileName_ = new QLabel(this);
+    fileName_->setObjectName(QStringLiteral("fileName"));
+    fileName_->setTextFormat(Qt::PlainText);  // a name like "<b>.mp3" is shown as typed
+    fileName_->setContentsMargins(4, 0, 4, 0);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 2);
+    layout->setSpacing(2);
+    layout->addWidget(picture_, 1);
+    layout->addWidget(fileName_);
+    layout->addWidget(makeControlBar());
+
+    // The player takes the focus at its play button; Tab goes on to the slider.
+    setFocusProxy(playPause_);
+    showFileName(QString());
+    showPlaying(false);
+}
+
+QWidget* MediaPlayerView::makeControlBar()
+{
+    auto* bar = new QWidget(this);
+    playPause_ = new QToolButton(bar);
+    playPause_->setObjectName(QStringLiteral("playPause"));
+    playPause_->setFocusPolicy(Qt::StrongFocus);
+    playPause_->setAutoRaise(true);
+    playPause_->setIconSize(QSize(16, 16));
+    position_ = new QSlider(Qt::Horizontal, bar);
+    position_->setObjectName(QStringLiteral("position"));
+    position_->setFocusPolicy(Qt::StrongFocus);
+    times_ = new QLabel(bar);
+
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(2, 0, 4, 0);
+    layout->setSpacing(4);
+    layout->addWidget(playPause_);
+    layout->addWidget(position_, 1);
+    layout->addWidget(times_);
+
+    connect(playPause_, &QToolButton::clicked, this, [this] { emit playPauseRequested(); });
+    // Positions set by the player are shown with signals blocked, so whatever reaches
+    // here came from the user: a drag, a click on the groove or a key.
+    connect(position_, &QSlider::valueChanged, this, [this](int value) { emit seekRequested(value); });
+    return bar;
+}
+
+void MediaPlayerView::showFileName(const QString& fileName)
+{
+    fullName_ = fileName.isEmpty() ? QString() : QFileInfo(fileName).fileName();
+    fileName_->setToolTip(fileName.isEmpty() ? QString() : QStringLiteral("<qt>%1</qt>").arg(fileName.toHtmlEscaped()));
+    showElidedName();
+    // Nothing to play or seek without a file.
+    playPause_->setEnabled(!fileName.isEmpty());
+    position_->setEnabled(!fileName.isEmpty());
+    showDuration(0);
+    showPosition(0);
+}
+
+QString MediaPlayerView::shownFileName() const
+{
+    return fullName_;
+}
+
+void MediaPlayerView::showPlaying(bool playing)
+{
+    playPause_->setIcon(playbackIcon(playing));
+    playPause_->setToolTip(playing ? tr("Pause") : tr("Play"));
+    playPause_->setAccessibleName(playPause_->toolTip());
+}
+
+void MediaPlayerView::showPicture(bool hasPicture)
+{
+    picture_->setCurrentWidget(hasPicture ? static_cast<QWidget*>(video_) : nowPlaying_);
+}
+
+void MediaPlayerView::showDuration(qint64 milliseconds)
+{
+    duration_ = milliseconds;
+    const QSignalBlocker quiet(position_);
+    position_->setRange(0, static_cast<int>(milliseconds));
+    position_->setPageStep(std::max(1, static_cast<int>(milliseconds / 10)));
+    position_->setSingleStep(std::max(1, static_cast<int>(milliseconds / 100)));
+    showTimes();
+}
+
+void MediaPlayerView::showPosition(qint64 milliseconds)
+{
+    positionNow_ = milliseconds;
+    // While the user holds the handle, the handle is where the user puts it.
+    if (!position_->isSliderDown()) {
+        const QSignalBlocker quiet(position_);
+        position_->setValue(static_cast<int>(milliseconds));
+    }
+    showTimes();
+}
+
+void MediaPlayerView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    showElidedName();
+}
+
+void MediaPlayerView::showElidedName()
+{
+    const QString name = fullName_.isEmpty() ? tr("No media") : fullName_;
+    const int room = std::max(0, fileName_->contentsRect().width());
+    fileName_->setText(fileName_->fontMetrics().elidedText(name, Qt::ElideMiddle, room));
+}
+
+void MediaPlayerView::showTimes()
+{
+    times_->setText(minutesAndSeconds(positionNow_) + QStringLiteral(" / ") + minutesAndSeconds(duration_));
+}
+
+} // namespace vellori
