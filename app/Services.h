@@ -9,6 +9,8 @@ class Clock;
 class MediaPlayerFactory;
 class MessageBoxes;
 class ProgramExit;
+class ProgramLauncher;
+class Registry;
 
 struct Services {
     Clock& clock;
@@ -16,6 +18,8 @@ struct Services {
     AgentServer& agentServer;
     MediaPlayerFactory& mediaPlayers;
     ProgramExit& programExit;
+    Registry& registry;
+    ProgramLauncher& programs;
 };
 
 } // namespace vellori

@@ -9,8 +9,10 @@
 #include "app/Design.h"
 #include "app/MessageBoxes.h"
 #include "app/ProgramExit.h"
+#include "app/ProgramLauncher.h"
 #include "app/QtMediaPlayer.h"
 #include "app/Runtime.h"
+#include "app/SystemInformationRegistry.h"
 #include "character/engine/CharacterEngine.h"
 #include "windows/CharacterPicture.h"
 #include "windows/Forms.h"
@@ -52,7 +54,9 @@ int main(int argc, char* argv[])
     CharacterEngine characters;
     QtMediaPlayerFactory mediaPlayers;
     QtProgramExit programExit;
-    Runtime runtime(Services{clock, messageBoxes, characters, mediaPlayers, programExit});
+    SystemInformationRegistry registry;
+    QtProgramLauncher programs;
+    Runtime runtime(Services{clock, messageBoxes, characters, mediaPlayers, programExit, registry, programs});
     Forms forms(runtime);
 
     runtime.guard([&] {

@@ -1,7 +1,9 @@
 #pragma once
-// The About window: title, version and description. It has no character link.
+// The About window: title, version and description, and a way to start the System
+// Information tool. It has no character link.
 
 #include "app/Form.h"
+#include "app/Registry.h"
 
 class QPushButton;
 
@@ -15,9 +17,18 @@ class frmAbout final : public Form {
 public:
     explicit frmAbout(Forms& forms);
 
+    // Controls of a loaded window; referring to one loads the window hidden.
     Label& lblTitle();
     Label& lblVersion();
     QPushButton& cmdOK();
+    QPushButton& cmdSysInfo();
+
+    void cmdOK_Click();
+    void cmdSysInfo_Click();
+
+    // Finds the System Information tool and starts it, or says that it cannot.
+    void StartSysInfo();
+    bool GetKeyValue(RegistryRoot root, const QString& keyPath, const QString& valueName, QString& keyValue);
 
 protected:
     FormDesign design() const override;
@@ -26,9 +37,12 @@ protected:
     void Form_Load() override;
 
 private:
+    bool launchFromToolsFolder(const QString& folder);
+
     Label* lblTitle_ = nullptr;
     Label* lblVersion_ = nullptr;
     QPushButton* cmdOK_ = nullptr;
+    QPushButton* cmdSysInfo_ = nullptr;
 };
 
 } // namespace vellori

@@ -65,7 +65,9 @@ protected:
     RecordingAgentServer agents;
     RecordingMediaPlayers players;
     ExitRecorder exits;
-    Runtime runtime{Services{clock, boxes, agents, players, exits}};
+    FakeRegistry registry;
+    FakeProgramLauncher programs;
+    Runtime runtime{Services{clock, boxes, agents, players, exits, registry, programs}};
     QStringList log;
     ProbeForm first{runtime, "First", log};
     ProbeForm second{runtime, "Second", log};

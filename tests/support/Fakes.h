@@ -1,8 +1,10 @@
 #pragma once
 // Fakes of the outside world for window tests: a settable clock, a message-box recorder,
-// an exit recorder and a media player that records what it was asked to do.
+// an exit recorder, a media player that records what it was asked to do, a registry and a
+// program launcher.
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <QStringList>
 
@@ -10,7 +12,10 @@
 #include "app/Clock.h"
 #include "app/MediaPlayer.h"
 #include "app/MessageBoxes.h"
+#include "app/PlatformError.h"
 #include "app/ProgramExit.h"
+#include "app/ProgramLauncher.h"
+#include "app/Registry.h"
 
 namespace vellori::testing {
 
@@ -67,6 +72,44 @@ class RecordingMediaPlayers final : public MediaPlayerFactory {
 public:
     std::unique_ptr<MediaPlayer> create(QWidget*) override { return std::make_unique<RecordingMediaPlayer>(log); }
     QStringList log;
+};
+
+// Registry values by key path and value name; every read is logged as "Read KEY VALUE".
+class FakeRegistry final : public Registry {
+public:
+    std::optional<RegistryValue> value(RegistryRoot, const QString& keyPath, const QString& valueName) const override
+    {
+        reads.append("Read " + keyPath + " " + valueName);
+        const auto found = values.find({keyPath, valueName});
+        if (found == values.end())
+            return std::nullopt;
+        return found->second;
+    }
+    void setText(const QString& keyPath, const QString& valueName, const QByteArray& stored)
+    {
+        values[{keyPath, valueName}] = RegistryValue{registryType::text, stored};
+    }
+    std::map<std::pair<QString, QString>, RegistryValue> values;
+    mutable QStringList reads;
+};
+
+// Files that exist, and a log of "Test PATH" and "Launch PATH"; a launch of anything but an
+// existing file fails as the real one would.
+class FakeProgramLauncher final : public ProgramLauncher {
+public:
+    void launch(const QString& programFile) override
+    {
+        log.append("Launch " + programFile);
+        if (!files.contains(programFile))
+            throw PlatformError("File not found: " + programFile.toStdString());
+    }
+    bool isOrdinaryFile(const QString& path) const override
+    {
+        log.append("Test " + path);
+        return files.contains(path);
+    }
+    QStringList files;
+    mutable QStringList log;
 };
 
 } // namespace vellori::testing

@@ -25,6 +25,8 @@ protected:
     RecordingAgentServer agents;
     RecordingMediaPlayers players;
     ExitRecorder exits;
+    FakeRegistry registry;
+    FakeProgramLauncher programs;
     Runtime runtime;
     Forms forms;
 };

@@ -337,7 +337,9 @@ TEST(WatchRing, FailingPlayerStillShowsTheBoxAndDoesNotEndTheProgram)
     RecordingAgentServer agents;
     ThrowingPlayers players;
     ExitRecorder exits;
-    Runtime runtime(Services{clock, boxes, agents, players, exits});
+    FakeRegistry registry;
+    FakeProgramLauncher programs;
+    Runtime runtime(Services{clock, boxes, agents, players, exits, registry, programs});
     Forms forms(runtime);
     forms.mainAlrm().show();
     runtime.guard([&] { Watch(forms).Timer2_Timer(); });

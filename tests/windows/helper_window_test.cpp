@@ -1,0 +1,104 @@
+// The help notice: spoken on load, closed by its timer or a click on its text only.
+
+#include <QTest>
+#include <QTimer>
+
+#include "WindowFixture.h"
+#include "app/Design.h"
+#include "app/Label.h"
+#include "windows/Helper.h"
+#include "windows/Main.h"
+#include "windows/Main_alrm.h"
+
+namespace vellori::testing {
+namespace {
+
+const QString helpSpeech = QStringLiteral(
+    "For Help on Vellori, please go to the Program Menu. It is located in your Start Menu; Click on the icon "
+    "named VLR Help. Hope you have a trouble-free usage of Vellori. The Author!       ");
+
+class HelperWindow : public WindowFixture {
+protected:
+    Helper& helper = forms.helper();
+
+    Label& label(const char* name) { return *helper.window().client().findChild<Label*>(name); }
+
+    // Opened from Main, as the user would.
+    void openFromMain()
+    {
+        forms.main().show();
+        forms.main().menuItem("mnuHlp").trigger();
+    }
+};
+
+TEST_F(HelperWindow, OpensWithoutATitleBarAndSpeaksTheHelp)
+{
+    openFromMain();
+    EXPECT_EQ(agents.linesOf("Helper"), (QStringList{"Load Merlin Merlin.acs", "Item Merlin", "MoveTo 55 175 250", "Show",
+                                                     "Speak " + helpSpeech}));
+    EXPECT_TRUE(helper.isVisible());
+    EXPECT_FALSE(forms.main().isVisible());
+    EXPECT_TRUE(helper.window().windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(helper.Timer1().interval(), 15000);
+    EXPECT_TRUE(helper.Timer1().isActive());
+}
+
+TEST_F(HelperWindow, NoticeTextAndHeadingsLieAsDesigned)
+{
+    const QString notice = label("Label1").caption();
+    EXPECT_EQ(notice, "For Help on Vellori, please go to the Program Menu in your Start Menu and click on the icon named "
+                      "VLR Help." + QString(155, ' ') + "Hope you have a trouble-free usage of" + QString(23, ' ') +
+                      "Vellori(r)." + QString(38, ' '));
+    EXPECT_EQ(label("Label1").geometry(), (Twips{23, 0, 4095, 1455}.toPixels()));
+    EXPECT_TRUE(label("Label1").wordWrap());
+    EXPECT_EQ(label("Label2").caption(), "VLR HELP");
+    EXPECT_EQ(label("Label3").caption(), "The Author");
+    // Front to back: the two headings, then the notice they lie on.
+    const QObjectList& stack = helper.window().client().children();
+    EXPECT_GT(stack.indexOf(&label("Label3")), stack.indexOf(&label("Label2")));
+    EXPECT_GT(stack.indexOf(&label("Label2")), stack.indexOf(&label("Label1")));
+}
+
+TEST_F(HelperWindow, ItsTimerClosesItAndFocusesMainAlrmWhileMainStaysHidden)
+{
+    openFromMain();
+    helper.Timer1_Timer();
+    EXPECT_FALSE(helper.isLoaded());
+    EXPECT_TRUE(forms.mainAlrm().isVisible());
+    EXPECT_FALSE(forms.main().isVisible());
+}
+
+TEST_F(HelperWindow, OnlyAClickOnTheNoticeItselfClosesIt)
+{
+    openFromMain();
+    QTest::mouseClick(&label("Label2"), Qt::LeftButton);
+    QTest::mouseClick(&label("Label3"), Qt::LeftButton);
+    EXPECT_TRUE(helper.isLoaded());
+    // During the help speech, on a free part of the notice.
+    QTest::mouseClick(&label("Label1"), Qt::LeftButton, {}, QPoint(5, 80));
+    EXPECT_FALSE(helper.isLoaded());
+    EXPECT_TRUE(forms.mainAlrm().isVisible());
+}
+
+TEST_F(HelperWindow, OpeningItAgainNeitherRestartsTheTimerNorSpeaks)
+{
+    openFromMain();
+    forms.mainAlrm().show();
+    QTest::qWait(60);
+    agents.clear();
+    forms.mainAlrm().menuItem("mnuHlp").trigger();
+    EXPECT_TRUE(agents.linesOf("Helper").isEmpty());
+    EXPECT_LE(helper.Timer1().remainingTime(), 15000 - 50);
+    EXPECT_TRUE(helper.isVisible());
+    EXPECT_FALSE(forms.mainAlrm().isVisible());
+}
+
+TEST_F(HelperWindow, AnUnloadFromOutsideStillShowsMainAlrm)
+{
+    helper.show();
+    helper.unload();
+    EXPECT_TRUE(forms.mainAlrm().isVisible());
+}
+
+} // namespace
+} // namespace vellori::testing
