@@ -6,6 +6,7 @@ namespace vellori {
 
 class AgentServer;
 class Clock;
+class FileDialog;
 class MediaPlayerFactory;
 class MessageBoxes;
 class ProgramExit;
@@ -20,6 +21,7 @@ struct Services {
     ProgramExit& programExit;
     Registry& registry;
     ProgramLauncher& programs;
+    FileDialog& fileDialog;
 };
 
 } // namespace vellori

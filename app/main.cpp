@@ -7,6 +7,7 @@
 
 #include "app/Clock.h"
 #include "app/Design.h"
+#include "app/FileDialog.h"
 #include "app/MessageBoxes.h"
 #include "app/ProgramExit.h"
 #include "app/ProgramLauncher.h"
@@ -56,7 +57,8 @@ int main(int argc, char* argv[])
     QtProgramExit programExit;
     SystemInformationRegistry registry;
     QtProgramLauncher programs;
-    Runtime runtime(Services{clock, messageBoxes, characters, mediaPlayers, programExit, registry, programs});
+    QtFileDialog fileDialog;
+    Runtime runtime(Services{clock, messageBoxes, characters, mediaPlayers, programExit, registry, programs, fileDialog});
     Forms forms(runtime);
 
     runtime.guard([&] {

@@ -67,7 +67,8 @@ protected:
     ExitRecorder exits;
     FakeRegistry registry;
     FakeProgramLauncher programs;
-    Runtime runtime{Services{clock, boxes, agents, players, exits, registry, programs}};
+    FakeFileDialog fileDialog;
+    Runtime runtime{Services{clock, boxes, agents, players, exits, registry, programs, fileDialog}};
     QStringList log;
     ProbeForm first{runtime, "First", log};
     ProbeForm second{runtime, "Second", log};

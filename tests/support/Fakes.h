@@ -1,15 +1,18 @@
 #pragma once
 // Fakes of the outside world for window tests: a settable clock, a message-box recorder,
-// an exit recorder, a media player that records what it was asked to do, a registry and a
-// program launcher.
+// an exit recorder, a media player that records what it was asked to do, a registry, a
+// program launcher and a file-open dialog.
 
 #include <functional>
 #include <map>
 #include <optional>
+#include <QPointer>
 #include <QStringList>
+#include <QWidget>
 
 #include "QtPrinters.h"
 #include "app/Clock.h"
+#include "app/FileDialog.h"
 #include "app/MediaPlayer.h"
 #include "app/MessageBoxes.h"
 #include "app/PlatformError.h"
@@ -54,24 +57,77 @@ public:
     std::vector<int> statuses;
 };
 
+// Its view is a plain focusable widget that follows Enabled, as the real player's does.
 class RecordingMediaPlayer final : public MediaPlayer {
 public:
-    explicit RecordingMediaPlayer(QStringList& log) : log_(log) {}
+    RecordingMediaPlayer(QStringList& log, const QStringList& unplayable, QWidget* parent)
+        : log_(log), unplayable_(unplayable), parent_(parent) {}
     void setFileName(const QString& fileName) override { fileName_ = fileName; log_.append("FileName " + fileName); }
     QString fileName() const override { return fileName_; }
-    void play() override { log_.append("Play"); }
-    void setEnabled(bool enabled) override { log_.append(enabled ? "Enabled true" : "Enabled false"); }
-    QWidget* view() override { return nullptr; }
+    void play() override
+    {
+        log_.append("Play");
+        // Reported from inside play(), as the real player does for a missing or empty name.
+        if (unplayable_.contains(fileName_))
+            emit failed("cannot play " + fileName_);
+    }
+    void setEnabled(bool enabled) override
+    {
+        enabled_ = enabled;
+        log_.append(enabled ? "Enabled true" : "Enabled false");
+        if (view_)
+            view_->setEnabled(enabled);
+    }
+    QWidget* view() override
+    {
+        if (!view_) {
+            view_ = new QWidget(parent_);
+            view_->setFocusPolicy(Qt::StrongFocus);
+            view_->setEnabled(enabled_);
+        }
+        return view_;
+    }
 
 private:
     QStringList& log_;
+    const QStringList& unplayable_;
+    QPointer<QWidget> parent_;
+    QPointer<QWidget> view_;
     QString fileName_;
+    bool enabled_ = true;
 };
 
 class RecordingMediaPlayers final : public MediaPlayerFactory {
 public:
-    std::unique_ptr<MediaPlayer> create(QWidget*) override { return std::make_unique<RecordingMediaPlayer>(log); }
+    std::unique_ptr<MediaPlayer> create(QWidget* parent) override
+    {
+        return std::make_unique<RecordingMediaPlayer>(log, unplayable, parent);
+    }
     QStringList log;
+    // File names whose play() reports failure.
+    QStringList unplayable;
+};
+
+// Answers the file-open dialog with `answer` (nothing: the user cancelled) and records
+// what each opening was given.
+class FakeFileDialog final : public FileDialog {
+public:
+    struct Opening {
+        QString filter;
+        int filterIndex = 0;
+        QWidget* parent = nullptr;
+    };
+    std::optional<QString> showOpen(const QString& filter, int filterIndex, QWidget* parent) override
+    {
+        openings.push_back({filter, filterIndex, parent});
+        if (whileOpen)
+            whileOpen();
+        return answer;
+    }
+    std::optional<QString> answer;
+    std::vector<Opening> openings;
+    // Runs while the dialog is "open", to simulate events delivered by its modal loop.
+    std::function<void()> whileOpen;
 };
 
 // Registry values by key path and value name; every read is logged as "Read KEY VALUE".

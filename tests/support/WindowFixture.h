@@ -27,6 +27,7 @@ protected:
     ExitRecorder exits;
     FakeRegistry registry;
     FakeProgramLauncher programs;
+    FakeFileDialog fileDialog;
     Runtime runtime;
     Forms forms;
 };

@@ -339,7 +339,8 @@ TEST(WatchRing, FailingPlayerStillShowsTheBoxAndDoesNotEndTheProgram)
     ExitRecorder exits;
     FakeRegistry registry;
     FakeProgramLauncher programs;
-    Runtime runtime(Services{clock, boxes, agents, players, exits, registry, programs});
+    FakeFileDialog fileDialog;
+    Runtime runtime(Services{clock, boxes, agents, players, exits, registry, programs, fileDialog});
     Forms forms(runtime);
     forms.mainAlrm().show();
     runtime.guard([&] { Watch(forms).Timer2_Timer(); });
