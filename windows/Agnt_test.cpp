@@ -36,9 +36,11 @@ void Agnt_test::createOwnControls(FormWindow& window)
     makeLabel(client, {.name = "Label6", .caption = "Merlin", .place = {2640, 120, 765, 255}, .back = 0x00FF0000,
                        .fore = 0x00FFFFFF, .font = headingFont, .alignment = Qt::AlignRight | Qt::AlignTop,
                        .autoSize = true});
-    makeLabel(client, {.name = "Label5", .caption = "TESTING", .place = {1650, 120, 990, 255}, .back = 0x80000009,
-                       .fore = 0x00C00000, .font = headingFont, .alignment = Qt::AlignRight | Qt::AlignTop,
-                       .autoSize = true});
+    Label* testing = makeLabel(client, {.name = "Label5", .caption = "TESTING", .place = {1650, 120, 990, 255},
+                                        .back = 0x80000009, .fore = 0x00C00000, .font = headingFont,
+                                        .alignment = Qt::AlignRight | Qt::AlignTop, .autoSize = true});
+    // The two words meet where the band begins; a wider substitute font grows this one leftwards.
+    testing->move(twipsToPixels(1650 + 990) - testing->width(), testing->y());
     makeLabel(client, {.name = "Label4", .place = {2640, 0, 2055, 495}, .back = 0x00FF0000});
     makeLabel(client, {.name = "Label3", .place = {0, 2760, 2175, 495}, .back = 0x00FF8080});
     makeLabel(client, {.name = "Label2", .place = {4080, 1440, 615, 1815}, .back = 0x00FFC0C0});

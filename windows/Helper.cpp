@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "app/BlankKeepingPainter.h"
 #include "app/Design.h"
 #include "app/Label.h"
 #include "windows/Forms.h"
@@ -39,6 +40,8 @@ void Helper::createOwnControls(FormWindow& window)
                        .fore = 0x00FF8080, .font = headingFont, .alignment = Qt::AlignHCenter | Qt::AlignTop, .autoSize = true});
     Label* notice = makeLabel(client, {.name = "Label1", .caption = noticeText, .place = {23, 0, 4095, 1455},
                                        .back = 0x80000009, .alignment = Qt::AlignHCenter | Qt::AlignTop});
+    // Its runs of blanks leave room for the heading and set the sentences apart.
+    BlankKeepingPainter::install(*notice);
     on(timer1_, &QTimer::timeout, [this] { Timer1_Timer(); });
     on(notice, &Label::clicked, [this] { Label1_Click(); });
     timer1_->start();

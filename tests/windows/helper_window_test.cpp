@@ -1,6 +1,9 @@
 // The help notice: spoken on load, closed by its timer or a click on its text only.
 
+#include <QImage>
 #include <QTest>
+#include <QFontInfo>
+#include <iostream>
 #include <QTimer>
 
 #include "WindowFixture.h"
@@ -57,6 +60,30 @@ TEST_F(HelperWindow, NoticeTextAndHeadingsLieAsDesigned)
     const QObjectList& stack = helper.window().client().children();
     EXPECT_GT(stack.indexOf(&label("Label3")), stack.indexOf(&label("Label2")));
     EXPECT_GT(stack.indexOf(&label("Label2")), stack.indexOf(&label("Label1")));
+}
+
+TEST_F(HelperWindow, BlanksInTheNoticeKeepItsTextClearOfTheHeadings)
+{
+    // In the program's own default face, as the program sets it at start.
+    const QFont before = QApplication::font();
+    installFontSubstitutes();
+    applyDefaultFont();
+    Label& notice = label("Label1");
+    const QColor paper = notice.palette().color(QPalette::Window);
+    const auto inkWithin = [&](const QRect& area) {
+        const QImage image = notice.grab().toImage();
+        int ink = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                ink += image.rect().contains(x, y) && image.pixelColor(x, y) != paper;
+        return ink;
+    };
+    EXPECT_GT(inkWithin(notice.rect()), 0);
+    for (const char* heading : {"Label2", "Label3"}) {
+        const QRect under = label(heading).geometry().translated(-notice.pos());
+        EXPECT_EQ(inkWithin(under), 0) << heading;
+    }
+    QApplication::setFont(before);
 }
 
 TEST_F(HelperWindow, ItsTimerClosesItAndFocusesMainAlrmWhileMainStaysHidden)

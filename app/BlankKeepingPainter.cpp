@@ -1,0 +1,98 @@
+#include "app/BlankKeepingPainter.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <utility>
+
+#include "app/Label.h"
+
+namespace vellori {
+
+namespace {
+
+QString withoutTrailingBlanks(QString line)
+{
+    while (line.endsWith(QLatin1Char(' ')))
+        line.chop(1);
+    return line;
+}
+
+// Words, and each blank on its own.
+QStringList tokens(const QString& text)
+{
+    QStringList result;
+    QString word;
+    for (const QChar character : text) {
+        if (character != QLatin1Char(' ')) {
+            word.append(character);
+            continue;
+        }
+        if (!word.isEmpty())
+            result.append(std::exchange(word, QString()));
+        result.append(QStringLiteral(" "));
+    }
+    if (!word.isEmpty())
+        result.append(word);
+    return result;
+}
+
+} // namespace
+
+QStringList wrapKeepingBlanks(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& token : tokens(text)) {
+        const bool fits = metrics.horizontalAdvance(line + token) <= width;
+        if (token == QLatin1String(" ")) {
+            if (fits)
+                line.append(token);
+            else
+                lines.append(std::exchange(line, QString()));
+            continue;
+        }
+        if (!fits && !line.isEmpty())
+            lines.append(std::exchange(line, QString()));
+        line.append(token);
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    return lines;
+}
+
+BlankKeepingPainter::BlankKeepingPainter(Label& label) : QObject(&label), label_(label) {}
+
+void BlankKeepingPainter::install(Label& label)
+{
+    label.installEventFilter(new BlankKeepingPainter(label));
+}
+
+bool BlankKeepingPainter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != &label_ || event->type() != QEvent::Paint)
+        return false;
+    paint();  // the background is already filled; the label's own text drawing is skipped
+    return true;
+}
+
+void BlankKeepingPainter::paint()
+{
+    QPainter painter(&label_);
+    painter.setFont(label_.font());
+    painter.setPen(label_.palette().color(QPalette::WindowText));
+    const QFontMetrics metrics(label_.font());
+    const QRect area = label_.contentsRect();
+    int baseline = area.top() + metrics.ascent();
+    for (const QString& line : wrapKeepingBlanks(label_.text(), metrics, area.width())) {
+        int x = area.left();
+        if (label_.alignment() & Qt::AlignHCenter) {
+            // Trailing blanks only decide where a line ends; they do not shift it.
+            x += (area.width() - metrics.horizontalAdvance(withoutTrailingBlanks(line))) / 2;
+        }
+        painter.drawText(x, baseline, line);
+        baseline += metrics.lineSpacing();
+    }
+}
+
+} // namespace vellori
