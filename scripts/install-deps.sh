@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu fonts-liberation fonts-comic-neue fonts-urw-base35 fontconfig
   xvfb xdotool xclip x11-utils pulseaudio pulseaudio-utils sox faketime imagemagick
   clang libclang-rt-14-dev python3 procps
+  hardinfo
 )
 
 missing=()
