@@ -34,6 +34,7 @@ QtMediaPlayer::~QtMediaPlayer()
 void QtMediaPlayer::setFileName(const QString& fileName)
 {
     m_fileName = fileName;
+    m_failureReported = false;
     m_player->stop();
     // A missing file is reported once, by play(), rather than again by the backend.
     const bool present = !fileName.isEmpty() && QFileInfo(fileName).isFile();
@@ -59,8 +60,12 @@ void QtMediaPlayer::play()
         emit failed(QStringLiteral("The file %1 does not exist.").arg(m_fileName));
         return;
     }
+    // A file that failed before is read afresh: the backend keeps its error and would stay silent.
+    if (m_player->error() != QMediaPlayer::NoError)
+        m_player->setSource(QUrl());
     if (m_player->source().isEmpty())
         m_player->setSource(QUrl::fromLocalFile(m_fileName));
+    m_failureReported = false;
     m_player->setPosition(0);
     m_player->play();
 }
@@ -118,8 +123,11 @@ void QtMediaPlayer::togglePlayback()
 
 void QtMediaPlayer::reportError()
 {
-    if (m_player->error() == QMediaPlayer::NoError)
+    if (m_player->error() == QMediaPlayer::NoError || m_failureReported)
         return;
+    m_failureReported = true;
+    // The backend may stay "playing" after an error; the view must offer Play again.
+    m_player->stop();
     emit failed(QStringLiteral("The file %1 cannot be played: %2").arg(m_fileName, m_player->errorString()));
 }
 

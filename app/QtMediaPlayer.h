@@ -34,6 +34,8 @@ private:
 
     QString m_fileName;
     bool m_enabled = true;
+    // GStreamer may raise several errors for one bad file; the user hears of it once.
+    bool m_failureReported = false;
     QMediaPlayer* m_player;
     QAudioOutput* m_audioOutput;
     QPointer<QWidget> m_parent;

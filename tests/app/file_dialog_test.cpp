@@ -87,7 +87,9 @@ TEST(QtFileDialog, ReturnsTheChosenFileOrNothingWhenCancelled)
         shownFilters = dialog.nameFilters();
         shownFirst = dialog.selectedNameFilter();
         EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
-        dialog.setDirectory(directory.path());
+        // selectFile leaves the name field alone while it has the focus.
+        if (QWidget* focused = dialog.focusWidget())
+            focused->clearFocus();
         dialog.selectFile(song);
         static_cast<QDialog&>(dialog).accept();  // QFileDialog hides it
     });

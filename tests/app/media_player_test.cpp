@@ -62,10 +62,20 @@ TEST(MediaPlayer, FileThatIsNotMediaReportsFailure)
 
     QWidget window;
     QtMediaPlayer player(&window);
+    auto* view = qobject_cast<MediaPlayerView*>(player.view());
     QSignalSpy failures(&player, &MediaPlayer::failed);
     player.setFileName(path);
     EXPECT_NO_THROW(player.play());
     EXPECT_TRUE(failures.wait(10000));
+    // Reported once, and the player's own button offers Play again.
+    QTest::qWait(500);
+    EXPECT_EQ(failures.count(), 1);
+    EXPECT_EQ(view->playPauseButton().toolTip(), "Play");
+    // Another try is answered again.
+    player.setFileName(path);
+    player.play();
+    EXPECT_TRUE(failures.wait(10000));
+    EXPECT_EQ(failures.count(), 2);
 }
 
 // A copy of the alarm sound under `name` in a fresh folder, or the original for an empty name.
