@@ -6,8 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "Fakes.h"
-#include "RecordingAgentServer.h"
+#include "FakeServices.h"
 #include "app/Form.h"
 #include "app/Label.h"
 #include "app/PlatformError.h"
@@ -58,17 +57,9 @@ private:
     QTimer* timer_ = nullptr;
 };
 
-class RuntimeTest : public ::testing::Test {
+class RuntimeTest : public ::testing::Test, protected FakeServices {
 protected:
-    FakeClock clock;
-    MessageBoxRecorder boxes;
-    RecordingAgentServer agents;
-    RecordingMediaPlayers players;
-    ExitRecorder exits;
-    FakeRegistry registry;
-    FakeProgramLauncher programs;
-    FakeFileDialog fileDialog;
-    Runtime runtime{Services{clock, boxes, agents, players, exits, registry, programs, fileDialog}};
+    Runtime runtime{services()};
     QStringList log;
     ProbeForm first{runtime, "First", log};
     ProbeForm second{runtime, "Second", log};

@@ -6,7 +6,7 @@
 namespace vellori::testing {
 
 WindowFixture::WindowFixture()
-    : runtime(Services{clock, boxes, agents, players, exits, registry, programs, fileDialog}), forms(runtime)
+    : runtime(services()), forms(runtime)
 {
 }
 

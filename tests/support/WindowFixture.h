@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 
-#include "Fakes.h"
-#include "RecordingAgentServer.h"
+#include "FakeServices.h"
 #include "app/Runtime.h"
 #include "windows/Forms.h"
 
 namespace vellori::testing {
 
-class WindowFixture : public ::testing::Test {
+class WindowFixture : public ::testing::Test, protected FakeServices {
 protected:
     WindowFixture();
     ~WindowFixture() override;
@@ -20,14 +19,6 @@ protected:
     // Lets deferred deletions and posted events run.
     static void settle();
 
-    FakeClock clock;
-    MessageBoxRecorder boxes;
-    RecordingAgentServer agents;
-    RecordingMediaPlayers players;
-    ExitRecorder exits;
-    FakeRegistry registry;
-    FakeProgramLauncher programs;
-    FakeFileDialog fileDialog;
     Runtime runtime;
     Forms forms;
 };

@@ -101,7 +101,7 @@ TEST_F(MediaLayout, OpensOnOpenWithTabThroughPlayAndThePlayerToCancel)
 class MediaWithRealPlayer : public WindowFixture {
 protected:
     QtMediaPlayerFactory realPlayers;
-    Runtime realRuntime{Services{clock, boxes, agents, realPlayers, exits, registry, programs, fileDialog}};
+    Runtime realRuntime{services(realPlayers)};
     Forms realForms{realRuntime};
     Media& media = realForms.media();
 

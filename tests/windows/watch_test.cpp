@@ -332,20 +332,14 @@ public:
 
 TEST(WatchRing, FailingPlayerStillShowsTheBoxAndDoesNotEndTheProgram)
 {
-    FakeClock clock;
-    MessageBoxRecorder boxes;
-    RecordingAgentServer agents;
+    FakeServices fakes;
     ThrowingPlayers players;
-    ExitRecorder exits;
-    FakeRegistry registry;
-    FakeProgramLauncher programs;
-    FakeFileDialog fileDialog;
-    Runtime runtime(Services{clock, boxes, agents, players, exits, registry, programs, fileDialog});
+    Runtime runtime(fakes.services(players));
     Forms forms(runtime);
     forms.mainAlrm().show();
     runtime.guard([&] { Watch(forms).Timer2_Timer(); });
-    EXPECT_EQ(boxes.boxes, (std::vector<ShownBox>{{"Alarm Ringing !!!", "VLR Alarm Triggered...."}}));
-    EXPECT_TRUE(exits.statuses.empty());
+    EXPECT_EQ(fakes.boxes.boxes, (std::vector<ShownBox>{{"Alarm Ringing !!!", "VLR Alarm Triggered...."}}));
+    EXPECT_TRUE(fakes.exits.statuses.empty());
     EXPECT_FALSE(runtime.hasEnded());
     forms.mainAlrm().unload();
 }
