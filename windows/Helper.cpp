@@ -33,6 +33,7 @@ void Helper::createOwnControls(FormWindow& window)
     timer1_ = new QTimer(&window);
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(15000);
+    timer1_->setTimerType(Qt::PreciseTimer);  // the notice closes at 15 s, not "about" 15 s
     const FontDesign headingFont{QStringLiteral("Lucida Sans"), 8.25, true, true};
     makeLabel(client, {.name = "Label3", .caption = "The Author", .place = {1440, 1200, 1215, 255},
                        .back = 0x8000000E, .fore = 0x00C00000, .font = headingFont});

@@ -111,11 +111,13 @@ TEST_F(HelperWindow, OpeningItAgainNeitherRestartsTheTimerNorSpeaks)
 {
     openFromMain();
     forms.mainAlrm().show();
-    QTest::qWait(60);
+    QTest::qWait(30);
+    const int remainingBefore = helper.Timer1().remainingTime();
     agents.clear();
     forms.mainAlrm().menuItem("mnuHlp").trigger();
     EXPECT_TRUE(agents.linesOf("Helper").isEmpty());
-    EXPECT_LE(helper.Timer1().remainingTime(), 15000 - 50);
+    // A restarted timer would have its whole interval ahead of it again.
+    EXPECT_LE(helper.Timer1().remainingTime(), remainingBefore);
     EXPECT_TRUE(helper.isVisible());
     EXPECT_FALSE(forms.mainAlrm().isVisible());
 }
