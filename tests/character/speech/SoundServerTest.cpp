@@ -44,8 +44,10 @@ public:
                          QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
                          QStringLiteral("--rate=44100"), QStringLiteral("--channels=2")});
         recorder_.waitForStarted(3000);
-        // Recording has begun once the sink's silence comes through.
-        QTest::qWaitFor([this] { return recorder_.bytesAvailable() > 0; }, 3000);
+        // Recording has begun once the sink's silence comes through; if it never does, the
+        // test's own check on the recording reports it.
+        if (!QTest::qWaitFor([this] { return recorder_.bytesAvailable() > 0; }, 3000))
+            qWarning("parec delivered nothing within 3 s");
     }
     QByteArray stop()
     {
