@@ -44,6 +44,7 @@ struct Keyframe {
     std::map<int, PartPose> poses;         // part index -> pose; parts left out are at rest
     std::optional<Viseme> mouth;           // held from this key to the next
     bool eyesClosed = false;
+    QString sound;                         // absolute path of a sound played once on reaching this key
 };
 
 struct Animation {

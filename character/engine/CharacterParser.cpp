@@ -1,7 +1,9 @@
 #include "character/engine/CharacterParser.h"
 
 #include <cmath>
+#include <map>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -195,7 +197,54 @@ PartPose parsePose(const QJsonObject& pose, const QString& where)
     return result;
 }
 
-Keyframe parseKey(const CharacterData& character, const QJsonObject& key, const QString& where)
+// Checks the sound files that keys name, each once, and resolves them in the character's folder.
+class SoundFiles {
+public:
+    explicit SoundFiles(QDir folder)
+        : folder_(std::move(folder))
+    {
+    }
+
+    QString resolve(const QJsonValue& value, const QString& where)
+    {
+        const QString name = text(value, where);
+        const auto known = checked_.find(name);
+        if (known != checked_.end())
+            return known->second;
+        return checked_[name] = check(name, where);
+    }
+
+private:
+    QString check(const QString& name, const QString& where) const
+    {
+        if (name.size() > CharacterLimits::maxSoundNameLength)
+            fail(QStringLiteral("%1 '%2' is longer than %3 characters").arg(where, name.left(16) + "...")
+                     .arg(CharacterLimits::maxSoundNameLength));
+        // Only a plain name in the character's own folder: a file may not point anywhere else.
+        if (name.contains('/') || name.contains('\\') || name.startsWith('.'))
+            fail(QStringLiteral("%1 '%2' must be a plain file name beside the character file").arg(where, name));
+        for (const QChar character : name) {
+            if (character.unicode() < 0x20)
+                fail(QStringLiteral("%1 '%2' holds a control character").arg(where, name));
+        }
+        if (!name.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive))
+            fail(QStringLiteral("%1 '%2' must name a .wav file").arg(where, name));
+        const QFileInfo file(folder_.filePath(name));
+        if (!file.exists())
+            fail(QStringLiteral("%1 names the sound file '%2', which does not exist").arg(where, name));
+        if (!file.isFile())
+            fail(QStringLiteral("%1 names '%2', which is not a regular file").arg(where, name));
+        if (file.size() > CharacterLimits::maxSoundBytes)
+            fail(QStringLiteral("%1 names the sound file '%2', which is larger than %3 bytes")
+                     .arg(where, name).arg(CharacterLimits::maxSoundBytes));
+        return file.absoluteFilePath();
+    }
+
+    QDir folder_;
+    std::map<QString, QString> checked_;
+};
+
+Keyframe parseKey(const CharacterData& character, SoundFiles& sounds, const QJsonObject& key, const QString& where)
 {
     Keyframe result;
     result.at = integer(key.value("at"), where + ".at", 0, CharacterLimits::maxDurationMs);
@@ -207,6 +256,8 @@ Keyframe parseKey(const CharacterData& character, const QJsonObject& key, const 
             fail(QStringLiteral("%1.eyes must be \"open\" or \"closed\"").arg(where));
         result.eyesClosed = eyes == QLatin1String("closed");
     }
+    if (key.contains("sound"))
+        result.sound = sounds.resolve(key.value("sound"), where + ".sound");
     const QJsonObject poses = key.contains("poses") ? object(key.value("poses"), where + ".poses") : QJsonObject();
     for (auto entry = poses.begin(); entry != poses.end(); ++entry) {
         const int index = character.partIndex(entry.key());
@@ -218,7 +269,8 @@ Keyframe parseKey(const CharacterData& character, const QJsonObject& key, const 
     return result;
 }
 
-Animation parseAnimation(const CharacterData& character, const QString& name, const QJsonObject& entry)
+Animation parseAnimation(const CharacterData& character, SoundFiles& sounds, const QString& name,
+                         const QJsonObject& entry)
 {
     const QString where = QStringLiteral("animation '%1'").arg(name);
     Animation result;
@@ -231,7 +283,7 @@ Animation parseAnimation(const CharacterData& character, const QString& name, co
         fail(QStringLiteral("%1 must have 1 to %2 keys").arg(where).arg(CharacterLimits::maxKeysPerAnimation));
     for (qsizetype index = 0; index < keys.size(); ++index) {
         const QString keyWhere = QStringLiteral("%1 key %2").arg(where).arg(index);
-        result.keys.push_back(parseKey(character, object(keys[index], keyWhere), keyWhere));
+        result.keys.push_back(parseKey(character, sounds, object(keys[index], keyWhere), keyWhere));
         if (index > 0 && result.keys[index].at < result.keys[index - 1].at)
             fail(QStringLiteral("%1 comes before the key above it").arg(keyWhere));
     }
@@ -281,7 +333,7 @@ QStringList artIds(const CharacterData& character)
 
 } // namespace
 
-CharacterData CharacterParser::parse(const QByteArray& bytes)
+CharacterData CharacterParser::parse(const QByteArray& bytes, const QDir& soundFolder)
 {
     if (bytes.size() > CharacterLimits::maxFileBytes)
         fail(QStringLiteral("the file is larger than %1 bytes").arg(CharacterLimits::maxFileBytes));
@@ -312,6 +364,7 @@ CharacterData CharacterParser::parse(const QByteArray& bytes)
     parseParts(character, root);
     parseFaces(character, root);
 
+    SoundFiles sounds(soundFolder);
     const QJsonObject animations = object(root.value("animations"), "animations");
     if (animations.isEmpty() || animations.size() > CharacterLimits::maxAnimations)
         fail(QStringLiteral("animations must hold 1 to %1 animations").arg(CharacterLimits::maxAnimations));
@@ -319,7 +372,7 @@ CharacterData CharacterParser::parse(const QByteArray& bytes)
         if (character.animation(entry.key()))
             fail(QStringLiteral("the animation '%1' is defined twice").arg(entry.key()));
         character.animations[entry.key().toLower()] =
-            parseAnimation(character, entry.key(), object(entry.value(), QStringLiteral("animation '%1'").arg(entry.key())));
+            parseAnimation(character, sounds, entry.key(), object(entry.value(), QStringLiteral("animation '%1'").arg(entry.key())));
     }
     parseRoles(character, root);
     // The art is checked last: it is the costly part, and field faults read better first.
@@ -338,7 +391,7 @@ CharacterData CharacterParser::parseFile(const QString& path)
     if (file.size() > CharacterLimits::maxFileBytes)
         return failFile(QStringLiteral("the file is larger than %1 bytes").arg(CharacterLimits::maxFileBytes));
     try {
-        return parse(file.readAll());
+        return parse(file.readAll(), QFileInfo(path).absoluteDir());
     } catch (const PlatformError& error) {
         return failFile(QString::fromStdString(error.what()));
     }

@@ -2,6 +2,7 @@
 // Reads a character file into CharacterData, validating every field, the art and the rig.
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 
 #include "character/engine/CharacterData.h"
@@ -18,13 +19,17 @@ struct CharacterLimits {
     static constexpr int maxDurationMs = 60000;
     static constexpr int minSide = 16;
     static constexpr int maxSide = 512;
+    static constexpr qsizetype maxSoundBytes = 2 * 1024 * 1024;
+    static constexpr qsizetype maxSoundNameLength = 64;
 };
 
 class CharacterParser {
 public:
-    // Throws PlatformError naming the fault (without the file name).
-    static CharacterData parse(const QByteArray& bytes);
-    // Throws PlatformError "Cannot load character file '<path>': <fault>".
+    // Throws PlatformError naming the fault (without the file name). Sounds that keys
+    // name are looked up in `soundFolder`.
+    static CharacterData parse(const QByteArray& bytes, const QDir& soundFolder = QDir());
+    // Throws PlatformError "Cannot load character file '<path>': <fault>". Sounds sit
+    // beside the file.
     static CharacterData parseFile(const QString& path);
 };
 

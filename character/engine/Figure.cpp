@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QScreen>
 
+#include "character/engine/EffectSoundPlayer.h"
 #include "character/engine/FigureWindow.h"
 
 namespace vellori {
@@ -43,6 +44,7 @@ Figure::Figure(std::shared_ptr<const CharacterData> character, std::unique_ptr<S
     : QObject(parent)
     , character_(std::move(character))
     , speech_(std::move(speech))
+    , sounds_(std::make_unique<EffectSoundPlayer>())
     , window_(std::make_unique<FigureWindow>(character_->size))
     , renderer_(character_)
     , pose_(FigurePose::rest(*character_))
@@ -96,6 +98,7 @@ void Figure::perform(const Request& request)
     case Request::Kind::Hide:
         if (!shown_)
             return finishRequest();
+        sounds_->stopAll();
         speech_->hideBalloon();
         return startClip(*character_->animation(character_->roles.disappear), FigureActivity::Disappearing);
     case Request::Kind::MoveTo: {
@@ -129,6 +132,7 @@ void Figure::interrupt()
     activity_ = shown_ ? FigureActivity::Resting : FigureActivity::Hidden;
     frameTimer_.stop();
     timeline_.reset();
+    sounds_->stopAll();
     if (wasSpeaking) {
         speechWatchdog_.stop();
         speech_->stop();
@@ -139,6 +143,7 @@ void Figure::interrupt()
 
 void Figure::stopTalking()
 {
+    sounds_->stopAll();
     if (activity_ == FigureActivity::Speaking)
         speech_->stop();
 }
@@ -189,6 +194,7 @@ void Figure::runClip(PoseTimeline timeline, FigureActivity activity)
     timeline_.emplace(std::move(timeline));
     activity_ = activity;
     clock_.start();
+    soundedUntilMs_ = -1;
     onFrame();
     if (timeline_)
         frameTimer_.start();
@@ -200,6 +206,9 @@ void Figure::onFrame()
         return frameTimer_.stop();
     const int elapsed = int(clock_.elapsed());
     pose_ = timeline_->poseAt(elapsed);
+    for (const QString& sound : timeline_->soundsReached(soundedUntilMs_, elapsed))
+        sounds_->play(sound);
+    soundedUntilMs_ = elapsed;
     bool ended = timeline_->isFinishedAt(elapsed);
     if (activity_ == FigureActivity::Moving) {
         const double progress = applyEasing(Easing::InOut, double(elapsed) / moveDuration_);

@@ -14,6 +14,7 @@
 #include "character/engine/FigureRenderer.h"
 #include "character/engine/PoseTimeline.h"
 #include "character/engine/RequestQueue.h"
+#include "character/engine/SoundPlayer.h"
 #include "character/engine/SpeechChannel.h"
 
 namespace vellori {
@@ -39,6 +40,8 @@ public:
     void stopTalking();
     // Lets a finished animation hold its last pose when its continuation comes next.
     void setUpcoming(std::function<const Request*()> upcoming) { upcoming_ = std::move(upcoming); }
+    // Replaces the Qt Multimedia player of animation sounds (tests need no audio).
+    void setSoundPlayer(std::unique_ptr<SoundPlayer> sounds) { sounds_ = std::move(sounds); }
 
     FigureActivity activity() const { return activity_; }
     bool isShown() const { return shown_; }
@@ -73,6 +76,7 @@ private:
 
     std::shared_ptr<const CharacterData> character_;
     std::unique_ptr<SpeechChannel> speech_;
+    std::unique_ptr<SoundPlayer> sounds_;
     std::unique_ptr<FigureWindow> window_;
     FigureRenderer renderer_;
     std::function<const Request*()> upcoming_;
@@ -87,6 +91,7 @@ private:
     std::optional<PoseTimeline> timeline_;
     FigurePose pose_;
     QElapsedTimer clock_;
+    int soundedUntilMs_ = -1;  // keys up to here have had their sounds
     QTimer frameTimer_;
     QTimer blinkTimer_;
     QTimer idleTimer_;

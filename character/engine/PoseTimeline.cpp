@@ -63,6 +63,8 @@ PoseTimeline::PoseTimeline(const CharacterData& character, const Animation& anim
         pose.eyesClosed = key.eyesClosed;
         times_.push_back(key.at);
         easings_.push_back(key.easing);
+        if (!key.sound.isEmpty())
+            sounds_.emplace_back(key.at, key.sound);
         keyPoses_.push_back(std::move(pose));
     }
 }
@@ -108,6 +110,22 @@ FigurePose PoseTimeline::poseAt(int elapsedMs) const
     pose.mouth = from.mouth;
     pose.eyesClosed = from.eyesClosed;
     return pose;
+}
+
+QStringList PoseTimeline::soundsReached(int afterMs, int upToMs) const
+{
+    QStringList reached;
+    for (const auto& [at, sound] : sounds_) {
+        if (loop_ && duration_ > 0) {
+            // How many times the key has come round by each moment; a frame may span a wrap.
+            const auto cycles = [&](int ms) { return int(std::floor(double(ms - at) / duration_)); };
+            if (cycles(upToMs) > cycles(afterMs))
+                reached << sound;
+        } else if (at > afterMs && at <= upToMs) {
+            reached << sound;
+        }
+    }
+    return reached;
 }
 
 FigurePose PoseTimeline::blend(const FigurePose& from, const FigurePose& to, double progress)

@@ -1,7 +1,9 @@
 #pragma once
 // The pose of a figure at any moment of one animation, interpolated between its keyframes.
 
+#include <utility>
 #include <vector>
+#include <QStringList>
 
 #include "character/engine/CharacterData.h"
 
@@ -27,6 +29,9 @@ public:
 
     FigurePose poseAt(int elapsedMs) const;
     bool isFinishedAt(int elapsedMs) const { return !loop_ && elapsedMs >= duration_; }
+    // The sounds of the keys reached after `afterMs` up to and including `upToMs`, each
+    // cycle of a loop anew; pass -1 as `afterMs` to include a key at the very start.
+    QStringList soundsReached(int afterMs, int upToMs) const;
     int duration() const { return duration_; }
 
 private:
@@ -40,6 +45,7 @@ private:
     FigurePose start_;
     int duration_ = 0;
     bool loop_ = false;
+    std::vector<std::pair<int, QString>> sounds_;  // key time -> sound file
 };
 
 } // namespace vellori

@@ -60,7 +60,7 @@ def merge(*poses):
     return result
 
 
-def key(at, *poses, ease="inOut", mouth=None, eyes=None):
+def key(at, *poses, ease="inOut", mouth=None, eyes=None, sound=None):
     entry = {"at": int(at)}
     if ease != "inOut":
         entry["ease"] = ease
@@ -68,6 +68,8 @@ def key(at, *poses, ease="inOut", mouth=None, eyes=None):
         entry["mouth"] = mouth
     if eyes:
         entry["eyes"] = eyes
+    if sound:
+        entry["sound"] = sound
     merged = merge(*poses)
     if merged:
         entry["poses"] = {part: {k: round(v, 2) if isinstance(v, float) else v for k, v in fields.items()}
@@ -296,7 +298,8 @@ def announce():
     trumpet_on = show("trumpet", scale=1.0, opacity=1.0)
     keys = [key(0),
             key(80, show("trumpet", scale=0.2, opacity=0.0), brows(1.5)),
-            key(420, trumpet_on, grip, flourish, brows(1.5), part("head", rotate=-4), ease="outBack", mouth="Round")]
+            key(420, trumpet_on, grip, flourish, brows(1.5), part("head", rotate=-4), ease="outBack", mouth="Round",
+                sound="merlin-fanfare.wav")]
     for i, t in enumerate(range(600, 2000, 140)):
         wobble = 3 if i % 2 == 0 else -3
         notes = show("notes", scale=0.5 + 0.5 * ((i % 5) / 4), opacity=1.0 - 0.8 * ((i % 5) / 4), y=-2.0 * (i % 5), x=1.0 * (i % 5))

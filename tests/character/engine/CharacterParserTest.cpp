@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -39,6 +40,16 @@ QByteArray edited(const std::function<void(QJsonObject&)>& edit)
     QJsonObject character = tinyCharacter();
     edit(character);
     return QJsonDocument(character).toJson();
+}
+
+// Tiny, with a sound on the first key of Wave.
+QJsonObject withSound(const QJsonValue& sound)
+{
+    QJsonObject character = tinyCharacter();
+    QJsonObject animations = character["animations"].toObject();
+    animations["Wave"] = QJsonObject{{"keys", QJsonArray{QJsonObject{{"at", 10}, {"sound", sound}}, QJsonObject{{"at", 60}}}}};
+    character["animations"] = animations;
+    return character;
 }
 
 class MalformedCharacterFile : public ::testing::TestWithParam<MalformedCase> {};
@@ -108,6 +119,18 @@ const MalformedCase malformedCases[] = {
      "the element <image>, which is not allowed"},
     {"ArtEntityBomb", [] { return withArt("<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a 'aaaa'>]><svg>&a;</svg>"); },
      "declares a document type"},
+    {"SoundInParentFolder", [] { return QJsonDocument(withSound("../x.wav")).toJson(); },
+     "animation 'Wave' key 0.sound '../x.wav' must be a plain file name beside the character file"},
+    {"SoundAbsolute", [] { return QJsonDocument(withSound("/etc/passwd")).toJson(); },
+     "animation 'Wave' key 0.sound '/etc/passwd' must be a plain file name beside the character file"},
+    {"SoundInSubfolder", [] { return QJsonDocument(withSound("a/b.wav")).toJson(); },
+     "animation 'Wave' key 0.sound 'a/b.wav' must be a plain file name beside the character file"},
+    {"SoundNotWav", [] { return QJsonDocument(withSound("fanfare.mp3")).toJson(); },
+     "animation 'Wave' key 0.sound 'fanfare.mp3' must name a .wav file"},
+    {"SoundNameTooLong", [] { return QJsonDocument(withSound(QString(61, 'a') + ".wav")).toJson(); },
+     "animation 'Wave' key 0.sound 'aaaaaaaaaaaaaaaa...' is longer than 64 characters"},
+    {"SoundNotText", [] { return QJsonDocument(withSound(7)).toJson(); },
+     "animation 'Wave' key 0.sound must be a non-empty text"},
     {"ArtTooDeep", [] { return withArt("<svg>" + QString("<g>").repeated(40) + QString("</g>").repeated(40) + "</svg>"); },
      "nested deeper than 32 levels"},
 };
@@ -125,6 +148,35 @@ TEST(CharacterParser, FileFaultsNameTheFile)
     } catch (const PlatformError& error) {
         EXPECT_TRUE(QString(error.what()).startsWith(QStringLiteral("Cannot load character file '%1': not valid JSON").arg(path)))
             << error.what();
+    }
+}
+
+// Sound files are checked where the character file lies, not where the program runs.
+TEST(CharacterParser, SoundFilesMustBeRegularFilesBesideTheCharacterFile)
+{
+    CharacterFolder folder;
+    folder.write("chime.wav", QByteArray(44, '\0'));
+    QDir(folder.path()).mkdir("hall.wav");
+    folder.write("huge.wav", QByteArray(2 * 1024 * 1024 + 1, '\0'));
+    const struct {
+        const char* sound;
+        const char* fault;  // empty: loads
+    } cases[] = {
+        {"chime.wav", ""},
+        {"gone.wav", "animation 'Wave' key 0.sound names the sound file 'gone.wav', which does not exist"},
+        {"hall.wav", "animation 'Wave' key 0.sound names 'hall.wav', which is not a regular file"},
+        {"huge.wav", "animation 'Wave' key 0.sound names the sound file 'huge.wav', which is larger than 2097152 bytes"},
+    };
+    for (const auto& row : cases) {
+        const QString path = folder.write("Tiny.acs", withSound(row.sound));
+        try {
+            const CharacterData character = CharacterParser::parseFile(path);
+            EXPECT_STREQ(row.fault, "") << row.sound << " loaded";
+            EXPECT_EQ(character.animation("Wave")->keys[0].sound, QDir(folder.path()).absoluteFilePath(row.sound));
+            EXPECT_TRUE(character.animation("Wave")->keys[1].sound.isEmpty());
+        } catch (const PlatformError& error) {
+            EXPECT_EQ(QString(error.what()), QStringLiteral("Cannot load character file '%1': %2").arg(path, row.fault));
+        }
     }
 }
 
@@ -154,6 +206,14 @@ TEST(CharacterParser, MerlinHasTheWholeVocabularyAndAFriendlyVoice)
     }
     EXPECT_EQ(merlin.animation("GetAttention")->continuedBy, "GetAttentionReturn");
     EXPECT_EQ(merlin.animation("Write")->continuedBy, "WriteReturn");
+    // The fanfare sounds as the trumpet comes up, and ships beside the file.
+    const std::vector<Keyframe>& announce = merlin.animation("Announce")->keys;
+    const auto fanfare = std::find_if(announce.begin(), announce.end(), [](const Keyframe& key) { return !key.sound.isEmpty(); });
+    ASSERT_NE(fanfare, announce.end());
+    EXPECT_EQ(QFileInfo(fanfare->sound).fileName(), "merlin-fanfare.wav");
+    EXPECT_TRUE(QFileInfo(fanfare->sound).isFile());
+    EXPECT_TRUE(fanfare->poses.at(merlin.partIndex("trumpet")).visible);
+    EXPECT_EQ(fanfare->poses.at(merlin.partIndex("trumpet")).scaleX, 1.0);
     EXPECT_FALSE(merlin.roles.idle.isEmpty());
     EXPECT_TRUE(merlin.voice.voice.startsWith("en"));
     EXPECT_LT(merlin.voice.pitch, 50);

@@ -114,3 +114,37 @@ TEST_F(PoseTimelineTest, ToRestBlendsBackOverItsDuration)
 }
 
 } // namespace
+
+namespace {
+
+// A frame reports the sounds of the keys it passed: none twice, none skipped, each loop cycle anew.
+TEST_F(PoseTimelineTest, SoundsAreReachedOnceAtTheirKeys)
+{
+    Keyframe start = key(0);
+    start.sound = "start.wav";
+    Keyframe middle = key(50);
+    middle.sound = "middle.wav";
+    const PoseTimeline once(character, animation({start, middle, key(100)}), FigurePose::rest(character));
+    const PoseTimeline looped(character, animation({start, middle, key(100)}, true), FigurePose::rest(character));
+    const struct {
+        const PoseTimeline& timeline;
+        int after;
+        int upTo;
+        QStringList sounds;
+    } cases[] = {
+        {once, -1, 0, {"start.wav"}},
+        {once, 0, 49, {}},
+        {once, 49, 50, {"middle.wav"}},
+        {once, 50, 80, {}},
+        {once, -1, 500, {"start.wav", "middle.wav"}},  // a stalled first frame still sounds both
+        {once, 100, 300, {}},
+        {looped, 60, 99, {}},
+        {looped, 90, 120, {"start.wav"}},         // across the wrap
+        {looped, 120, 160, {"middle.wav"}},       // second cycle
+        {looped, 40, 210, {"start.wav", "middle.wav"}},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(row.timeline.soundsReached(row.after, row.upTo), row.sounds) << row.after << ".." << row.upTo;
+}
+
+} // namespace
