@@ -2,6 +2,7 @@
 // PlatformError, and must never crash, hang or run out of memory.
 #include <cstddef>
 #include <cstdint>
+#include <QDir>
 #include <QGuiApplication>
 
 #include "app/PlatformError.h"
@@ -24,7 +25,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     try {
-        vellori::CharacterParser::parse(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+        vellori::CharacterParser::parse(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)),
+                                        QDir(QStringLiteral(VELLORI_FUZZ_ASSETS)));
     } catch (const vellori::PlatformError&) {
         // Refused with a message: exactly what a bad file should get.
     }
