@@ -6,10 +6,8 @@ same bytes. Usage: make-alarm-sound.py [output path]
 """
 
 import math
-import struct
-import sys
-import wave
-from pathlib import Path
+
+from sound_file import scaled, target_path, write_mono
 
 RATE = 44100
 LENGTH_SECONDS = 3.0
@@ -53,22 +51,13 @@ def render():
     fade = int(RATE * FADE_SECONDS)
     for index in range(fade):
         samples[count - fade + index] *= 1 - index / fade
-    scale = PEAK / max(abs(sample) for sample in samples)
-    return [round(sample * scale) for sample in samples]
+    return scaled(samples, PEAK)
 
-
-def write(path, samples):
-    with wave.open(str(path), "wb") as output:
-        output.setnchannels(1)
-        output.setsampwidth(2)
-        output.setframerate(RATE)
-        output.writeframes(struct.pack("<%dh" % len(samples), *samples))
 
 
 def main():
-    default = Path(__file__).resolve().parent.parent / "assets" / "alarm.wav"
-    path = Path(sys.argv[1]) if len(sys.argv) > 1 else default
-    write(path, render())
+    path = target_path("alarm.wav")
+    write_mono(path, render(), RATE)
     print(f"wrote {path} ({LENGTH_SECONDS:.1f} s, {RATE} Hz mono)")
 
 

@@ -8,10 +8,8 @@ bytes. Usage: make-fanfare-sound.py [output path]
 """
 
 import math
-import struct
-import sys
-import wave
-from pathlib import Path
+
+from sound_file import scaled, target_path, write_mono
 
 RATE = 44100
 LENGTH_SECONDS = 1.0
@@ -71,22 +69,13 @@ def render():
     for index in range(count):
         moment = index / RATE
         samples.append(sum(brass(frequency, moment - start, length) for start, length, frequency in NOTES))
-    scale = PEAK / max(abs(sample) for sample in samples)
-    return [round(sample * scale) for sample in samples]
+    return scaled(samples, PEAK)
 
-
-def write(path, samples):
-    with wave.open(str(path), "wb") as output:
-        output.setnchannels(1)
-        output.setsampwidth(2)
-        output.setframerate(RATE)
-        output.writeframes(struct.pack("<%dh" % len(samples), *samples))
 
 
 def main():
-    default = Path(__file__).resolve().parent.parent / "assets" / "merlin-fanfare.wav"
-    path = Path(sys.argv[1]) if len(sys.argv) > 1 else default
-    write(path, render())
+    path = target_path("merlin-fanfare.wav")
+    write_mono(path, render(), RATE)
     print(f"wrote {path} ({LENGTH_SECONDS:.1f} s, {RATE} Hz mono)")
 
 
