@@ -1,25 +1,39 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that Vellori needs to build, run and test, when missing.
+# Installs the Debian 12 packages that Vellori needs, when missing:
+#   install-deps.sh run    what building and running the program need (scripts/run.sh)
+#   install-deps.sh test   that and the tools of the tests, the fuzzer, the benchmarks and
+#                          the packaging checks (scripts/test.sh); the default
 set -euo pipefail
 
-packages=(
+run_packages=(
   g++ cmake make pkg-config ccache
-  libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins qt6-svg-dev libqt6svg6 qt6-multimedia-dev
   libespeak-ng-dev espeak-ng-data espeak-ng
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-pulseaudio timgm6mb-soundfont
   fonts-dejavu fonts-liberation fonts-comic-neue fonts-urw-base35 fontconfig
-  xvfb xdotool xclip x11-utils pulseaudio pulseaudio-utils sox faketime imagemagick
-  clang libclang-rt-14-dev python3 procps
+  librsvg2-bin
   hardinfo
 )
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xdotool xclip x11-utils x11-xserver-utils pulseaudio pulseaudio-utils sox faketime imagemagick
+  clang libclang-rt-14-dev python3 procps
+  desktop-file-utils appstream dpkg-dev lintian man-db
+)
 
+case "${1:-test}" in
+    run) packages=("${run_packages[@]}") ;;
+    test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: install-deps.sh [run|test]" >&2; exit 2 ;;
+esac
+
+# One query for all of them: a second run with everything installed costs next to nothing.
+installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null \
+            | awk '$2 == "installed" { print $1 }' || true)
 missing=()
 for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$package")
-    fi
+    grep -qxF "$package" <<<"$installed" || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -1,13 +1,30 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Vellori and starts it on the current display.
+# Installs what running needs when it is missing, builds Vellori when its sources changed,
+# and starts it on the current desktop.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" -DVELLORI_TESTS=OFF
-if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+build=${VELLORI_BUILD_DIR:-$root/build}
+
+# Say at once, before minutes of installing and building, when there is nowhere to show it.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "Vellori needs a graphical desktop: no DISPLAY or WAYLAND_DISPLAY is set." >&2
-    echo "Start it from a desktop session, or try: scripts/headless.sh build/vellori" >&2
+    echo "Start it from a desktop session, or try it on a private headless one: scripts/headless.sh build/vellori" >&2
     exit 1
 fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "Vellori needs XWayland on a Wayland desktop (Merlin places his own window and stays on top," >&2
+    echo "which Wayland does not allow a program), and this session has no X display: DISPLAY is not set." >&2
+    echo "Install XWayland (the Debian package xwayland) and log in again, or choose an X11 session." >&2
+    exit 1
+fi
+
+"$root/scripts/install-deps.sh" run
+# Configure only the first time (or when asked to): a build with nothing to do then takes
+# a moment, and CMake re-runs itself when its own files change.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    "$root/scripts/build.sh" -DVELLORI_TESTS=OFF
+else
+    cmake --build "$build" -j"$(nproc)" --target vellori
+fi
 export VELLORI_ASSETS=${VELLORI_ASSETS:-$root/assets}
-exec "${VELLORI_BUILD_DIR:-$root/build}/vellori"
+exec "$build/vellori"

@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELLORI_BUILD_DIR:-$root/build}
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" test
 "$root/scripts/build.sh" -DVELLORI_TESTS=ON
 export VELLORI_BIN="$build/vellori"
 export VELLORI_ASSETS="$root/assets"
