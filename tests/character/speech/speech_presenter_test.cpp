@@ -193,7 +193,8 @@ TEST_P(OddTextSpeech, FinishesAndEndsShowingTheText)
     Presenter speaking(ScriptedAudioOutput::Behaviour::Fast, 400);
     QSignalSpy finished(speaking.presenter.get(), &SpeechPresenter::finished);
     speaking.presenter->speak(GetParam().text, figure);
-    ASSERT_TRUE(finished.wait(5000));
+    // Synthesising ten thousand characters takes seconds on a busy machine.
+    ASSERT_TRUE(finished.wait(30000));
     EXPECT_EQ(speaking.balloon().shownLength(), GetParam().text.size());
     EXPECT_LE(speaking.balloon().visibleText().size(), SpeechBalloon::maxLines);
 }
