@@ -43,7 +43,7 @@ void Watch::Label7_Change()
     }
     const QString reminderText = forms_.remind().time1().text();
     if (reminderTime_.cameRound(reminderText, shownTime, now))
-        announceReminder(shownTime);
+        announceReminder(reminderText);
 }
 
 void Watch::announceAlarm(const QString& alarmText, const QString& shownTime)
@@ -60,24 +60,42 @@ void Watch::announceAlarm(const QString& alarmText, const QString& shownTime)
     forms_.alarm().disarm();
 }
 
-void Watch::announceReminder(const QString& shownTime)
+void Watch::announceReminder(const QString& reminderText)
 {
-    // Everything after the box goes through these locals: the box's modal loop runs
-    // other handlers, and this watch may be gone when it returns.
-    Forms& forms = forms_;
-    Remind& remind = forms.remind();
+    Remind& remind = forms_.remind();
     const QString eventText = remind.Event1().text();
-    // Disarmed before the box opens, so the ticks of its modal loop cannot fire it again.
+    // Disarmed at once, so the ticks behind its box cannot fire it again.
     remind.time1().clear();
-    CharacterLink& character = forms.mainAlrm().characterLink();
+    CharacterLink& character = forms_.mainAlrm().characterLink();
     character.play(QStringLiteral("GetAttention"));
     character.play(QStringLiteral("GetAttentionReturn"));
-    character.speak(QStringLiteral("You had set the VLR Reminder for: ") + shownTime + QStringLiteral(".") +
+    // The time that was set, which a late tick (a skipped second, a suspend) no longer shows.
+    character.speak(QStringLiteral("You had set the VLR Reminder for: ") + reminderText + QStringLiteral(".") +
                     QStringLiteral(" This call is to remind you of: ") + eventText + QStringLiteral("!"));
-    forms.runtime().services().messageBoxes.show(eventText + QStringLiteral("!"),
-                                                 QStringLiteral("VLR Reminder Service"));
-    forms.remind().resetSelectors();
-    forms.remind().Event1().clear();
+    Forms& forms = forms_;
+    showAfterTick(eventText + QStringLiteral("!"), QStringLiteral("VLR Reminder Service"), [&forms] {
+        // A reminder window unloaded behind the box has nothing left to reset.
+        if (!forms.remind().isLoaded())
+            return;
+        forms.remind().resetSelectors();
+        forms.remind().Event1().clear();
+    });
+}
+
+void Watch::showAfterTick(const QString& text, const QString& title, std::function<void()> afterDismissed)
+{
+    // A box's modal loop run inside the clock's tick would hold that timer, and with it
+    // the clock, the alarm and the ring, until the user dismisses it.
+    Runtime& runtime = forms_.runtime();
+    QMetaObject::invokeMethod(
+        &forms_.mainAlrm().window(),
+        [&runtime, text, title, afterDismissed] {
+            runtime.guard([&] {
+                runtime.services().messageBoxes.show(text, title);
+                afterDismissed();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void Watch::Timer2_Timer()

@@ -2,6 +2,8 @@
 // The alarm and reminder watch of Main_alrm, the ring that sounds the alarm, and the peek
 // button that shows the armed alarm time.
 
+#include <functional>
+
 #include "windows/ArmedTime.h"
 
 namespace vellori {
@@ -21,7 +23,9 @@ public:
 
 private:
     void announceAlarm(const QString& alarmText, const QString& shownTime);
-    void announceReminder(const QString& shownTime);
+    void announceReminder(const QString& reminderText);
+    // Opens a box once the running tick has returned; `afterDismissed` follows its OK.
+    void showAfterTick(const QString& text, const QString& title, std::function<void()> afterDismissed);
 
     Forms& forms_;
     ArmedTimeTracker alarmTime_;

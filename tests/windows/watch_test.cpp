@@ -41,10 +41,12 @@ protected:
 
     WatchTest() { main.show(); }
 
+    // One tick of the clock, and what it left for the event loop (a box to open).
     void tickAt(const QDateTime& now)
     {
         clock.set(now);
         main.Timer1_Timer();
+        QCoreApplication::sendPostedEvents();
     }
     // Through the alarm window, as the user does it.
     void armAlarm(const QStringList& selectors, bool accept = true)
@@ -182,8 +184,27 @@ TEST_F(WatchTest, AlarmAndReminderAtOneSecondAnnounceTheAlarmThenTheReminder)
     tickAt(at(4, 10, 30, 1));
     EXPECT_EQ(agents.linesOf("Main_alrm"),
               (QStringList{"Play GetAttention", "Play GetAttentionReturn",
-                           "Speak You had set the VLR Reminder for: 10:30:01 AM. This call is to remind you of: Dentist!"}));
+                           "Speak You had set the VLR Reminder for: 10:30:00 AM. This call is to remind you of: Dentist!"}));
     EXPECT_EQ(boxes.boxes, (std::vector<ShownBox>{{"Dentist!", "VLR Reminder Service"}}));
+}
+
+TEST_F(WatchTest, LateAnnouncementsNameTheTimeThatWasSet)
+{
+    // A skipped second, then a suspend of two minutes and more.
+    armReminder({"12", "00", "00", "PM"}, "Lunch");
+    tickAt(at(4, 11, 59, 59));
+    tickAt(at(4, 12, 0, 1));
+    EXPECT_EQ(agents.linesOf("Main_alrm").last(),
+              "Speak You had set the VLR Reminder for: 12:00:00 PM. This call is to remind you of: Lunch!");
+    armReminder({"11", "00", "00", "AM"}, "Call");
+    armAlarm({"11", "00", "00", "AM"});
+    tickAt(at(5, 10, 59, 0));
+    tickAt(at(5, 11, 2, 23));
+    EXPECT_EQ(agents.linesOf("Main_alrm").last(),
+              "Speak You had set the alarm for: 11:00:00 AM. And the time now is : 11:02:23 AM");
+    tickAt(at(5, 11, 2, 24));
+    EXPECT_EQ(agents.linesOf("Main_alrm").last(),
+              "Speak You had set the VLR Reminder for: 11:00:00 AM. This call is to remind you of: Call!");
 }
 
 TEST_F(WatchTest, ReminderWithEmptyEventFiresAndResetsTheReminderWindow)
