@@ -1,6 +1,5 @@
 #include "windows/Alarm.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -8,24 +7,26 @@
 #include "app/Clock.h"
 #include "app/Design.h"
 #include "app/Label.h"
-#include "app/TimeText.h"
 #include "character/CharacterLink.h"
+#include "time/TimeText.h"
 #include "windows/Forms.h"
 #include "windows/Main_alrm.h"
-#include "windows/SelectorBox.h"
-#include "windows/SelectorValue.h"
+#include "windows/TimeOfDaySelectors.h"
 
 namespace vellori {
 
 namespace {
 
-const QString hourPlaceholder = QStringLiteral("Hour");
-const QString minutePlaceholder = QStringLiteral("Minute(s)");
-const QString secondPlaceholder = QStringLiteral("Second");
-const QString meridiemStart = QStringLiteral("AM");
+const TimeOfDaySelectors::Design selectorRow{
+    .hour = {"Combo1", "Hour", {600, 1680, 855, 315}},
+    .afterHour = {"Label8", {1440, 1680, 135, 315}},
+    .minute = {"Combo2", "Minute(s)", {1560, 1680, 975, 315}},
+    .afterMinute = {"Label9", {2520, 1680, 135, 315}},
+    .second = {"Combo3", "Second", {2640, 1680, 975, 315}},
+    .meridiem = {"Combo4", "AM", {3840, 1680, 615, 315}},
+};
 
 const FontDesign arialBold{QStringLiteral("Arial"), 8.25, true, false};
-const FontDesign colonFont{QStringLiteral("Arial Black"), 8.25, true, false};
 const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
 
 // The substitute fonts run wider than the design's: a centred title grows about its
@@ -41,10 +42,7 @@ void widenToText(Label& label)
 } // namespace
 
 struct Alarm::Controls {
-    QComboBox* Combo1 = nullptr;
-    QComboBox* Combo2 = nullptr;
-    QComboBox* Combo3 = nullptr;
-    QComboBox* Combo4 = nullptr;
+    std::optional<TimeOfDaySelectors> selectors;
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
     QPushButton* Command3 = nullptr;
@@ -83,14 +81,7 @@ void Alarm::createOwnControls(FormWindow& window)
     makeLabel(client, {.name = "Label7", .caption = "Please Select Required Alarm Time :",
                        .place = {600, 1320, 3135, 255}, .back = 0x00FFFFFF, .fore = 0x00800000, .font = arialBold});
     makeLabel(client, {.name = "Label3", .place = {0, 1680, 495, 1575}, .back = 0x00FF0000});
-    ui_->Combo1 = makeSelector(client, {"Combo1", hourPlaceholder, selectorNumbers(1, 12, 1), {600, 1680, 855, 315}});
-    makeLabel(client, {.name = "Label8", .caption = ":", .place = {1440, 1680, 135, 315}, .back = 0x80000009,
-                       .font = colonFont, .alignment = centred});
-    ui_->Combo2 = makeSelector(client, {"Combo2", minutePlaceholder, selectorNumbers(0, 59, 2), {1560, 1680, 975, 315}});
-    makeLabel(client, {.name = "Label9", .caption = ":", .place = {2520, 1680, 135, 315}, .back = 0x80000009,
-                       .font = colonFont, .alignment = centred});
-    ui_->Combo3 = makeSelector(client, {"Combo3", secondPlaceholder, selectorNumbers(0, 59, 2), {2640, 1680, 975, 315}});
-    ui_->Combo4 = makeSelector(client, {"Combo4", meridiemStart, {"AM", "PM"}, {3840, 1680, 615, 315}});
+    ui_->selectors.emplace(client, selectorRow);
     ui_->Command1 = makeButton(client, {"Command1", "&Set Alarm", {600, 2160, 1095, 255}, 0x00FFC0C0, arialBold});
     ui_->Alrm_tm = new QLineEdit(&client);
     ui_->Alrm_tm->setObjectName(QStringLiteral("Alrm_tm"));
@@ -133,10 +124,10 @@ Alarm::Controls& Alarm::controls()
     return *ui_;
 }
 
-QComboBox& Alarm::Combo1() { return *controls().Combo1; }
-QComboBox& Alarm::Combo2() { return *controls().Combo2; }
-QComboBox& Alarm::Combo3() { return *controls().Combo3; }
-QComboBox& Alarm::Combo4() { return *controls().Combo4; }
+QComboBox& Alarm::Combo1() { return controls().selectors->hour(); }
+QComboBox& Alarm::Combo2() { return controls().selectors->minute(); }
+QComboBox& Alarm::Combo3() { return controls().selectors->second(); }
+QComboBox& Alarm::Combo4() { return controls().selectors->meridiem(); }
 QPushButton& Alarm::Command1() { return *controls().Command1; }
 QPushButton& Alarm::Command2() { return *controls().Command2; }
 QPushButton& Alarm::Command3() { return *controls().Command3; }
@@ -157,8 +148,8 @@ void Alarm::Form_Unload()
 
 void Alarm::Command1_Click()
 {
-    const std::optional<TimeOfDaySelection> selection = normaliseSelection(
-        Combo1().currentText(), Combo2().currentText(), Combo3().currentText(), Combo4().currentText());
+    TimeOfDaySelectors& selectors = *controls().selectors;
+    const std::optional<TimeOfDaySelection> selection = selectors.selection();
     if (!selection) {
         // A text that could never ring is refused like a placeholder; the old alarm goes too.
         link().play(QStringLiteral("Decline"));
@@ -166,14 +157,11 @@ void Alarm::Command1_Click()
         link().play(QStringLiteral("GestureLeft"));
         link().speak(QStringLiteral("Please choose appropriate values from the given fields!"));
         Alrm_tm().clear();
-        Combo1().setFocus();
+        selectors.focus();
         return;
     }
     // The selectors show what was armed, in the lists' own form.
-    showSelectorText(Combo1(), selection->hour);
-    showSelectorText(Combo2(), selection->minute);
-    showSelectorText(Combo3(), selection->second);
-    showSelectorText(Combo4(), selection->meridiem);
+    selectors.show(*selection);
     Alrm_tm().setText(selection->text());
     link().speak(QStringLiteral("The alarm time has been set for ") + Alrm_tm().text() +
                  QStringLiteral(". Please click on the 'Accept Settings' button to confirm the settings. "
@@ -193,7 +181,7 @@ void Alarm::Command2_Click()
 void Alarm::Command3_Click()
 {
     link().speak(QStringLiteral("Resetting all counters!"));
-    resetSelectors();
+    controls().selectors->reset();
     Alrm_tm().clear();
     offer(Offer::SetAlarm);
 }
@@ -212,7 +200,7 @@ void Alarm::Timer1_Timer()
 
 void Alarm::disarm()
 {
-    resetSelectors();
+    controls().selectors->reset();
     Alrm_tm().clear();
     offer(Offer::SetAlarm);
 }
@@ -231,14 +219,6 @@ void Alarm::offer(Offer buttons)
         Command3().setEnabled(true);
         return;
     }
-}
-
-void Alarm::resetSelectors()
-{
-    showSelectorText(Combo1(), hourPlaceholder);
-    showSelectorText(Combo2(), minutePlaceholder);
-    showSelectorText(Combo3(), secondPlaceholder);
-    showSelectorText(Combo4(), meridiemStart);
 }
 
 } // namespace vellori

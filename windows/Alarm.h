@@ -55,7 +55,6 @@ private:
     struct Controls;
 
     void offer(Offer buttons);
-    void resetSelectors();
     Controls& controls();
 
     std::unique_ptr<Controls> ui_;

@@ -9,7 +9,7 @@
 #include "app/Clock.h"
 #include "app/Design.h"
 #include "app/Label.h"
-#include "app/TimeText.h"
+#include "time/TimeText.h"
 #include "character/CharacterLink.h"
 #include "windows/Agnt_test.h"
 #include "windows/Forms.h"

@@ -1,7 +1,6 @@
 #include "windows/Remind.h"
 
 #include <limits>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -9,34 +8,33 @@
 #include "app/Clock.h"
 #include "app/Design.h"
 #include "app/Label.h"
-#include "app/TimeText.h"
 #include "character/CharacterLink.h"
+#include "time/TimeText.h"
 #include "windows/Forms.h"
 #include "windows/Main_alrm.h"
-#include "windows/SelectorBox.h"
-#include "windows/SelectorValue.h"
+#include "windows/TimeOfDaySelectors.h"
 
 namespace vellori {
 
 namespace {
 
-const QString hourPlaceholder = QStringLiteral("Hr");
-const QString minutePlaceholder = QStringLiteral("Min");
-const QString secondPlaceholder = QStringLiteral("Sec");
-const QString meridiemStart = QStringLiteral("AM");
+const TimeOfDaySelectors::Design selectorRow{
+    .hour = {"Combo4", "Hr", {1200, 840, 615, 315}},
+    .afterHour = {"Label9", {1800, 840, 135, 315}},
+    .minute = {"Combo5", "Min", {1920, 840, 735, 315}},
+    .afterMinute = {"Label8", {2640, 840, 135, 315}},
+    .second = {"Combo6", "Sec", {2760, 840, 735, 315}},
+    .meridiem = {"Combo7", "AM", {3600, 840, 615, 315}},
+};
 
 const FontDesign lucidaItalic{QStringLiteral("Lucida Sans"), 9, false, true};
 const FontDesign buttonFont{QStringLiteral("Lucida Sans"), 8.25, false, true};
-const FontDesign colonFont{QStringLiteral("Arial Black"), 8.25, true, false};
 const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
 
 } // namespace
 
 struct Remind::Controls {
-    QComboBox* Combo4 = nullptr;
-    QComboBox* Combo5 = nullptr;
-    QComboBox* Combo6 = nullptr;
-    QComboBox* Combo7 = nullptr;
+    std::optional<TimeOfDaySelectors> selectors;
     QLineEdit* time1 = nullptr;
     QLineEdit* Event1 = nullptr;
     QPushButton* Command1 = nullptr;
@@ -65,14 +63,7 @@ void Remind::createOwnControls(FormWindow& window)
     makeLabel(client, {.name = "Label2", .place = {0, 600, 495, 1095}, .back = 0x00FF8080});
     makeLabel(client, {.name = "Label6", .caption = "Time: ", .place = {600, 840, 585, 255}, .back = 0x80000009,
                        .fore = 0x00FF0000, .font = lucidaItalic, .alignment = centred});
-    ui_->Combo4 = makeSelector(client, {"Combo4", hourPlaceholder, selectorNumbers(1, 12, 1), {1200, 840, 615, 315}});
-    makeLabel(client, {.name = "Label9", .caption = ":", .place = {1800, 840, 135, 315}, .back = 0x80000009,
-                       .font = colonFont, .alignment = centred});
-    ui_->Combo5 = makeSelector(client, {"Combo5", minutePlaceholder, selectorNumbers(0, 59, 2), {1920, 840, 735, 315}});
-    makeLabel(client, {.name = "Label8", .caption = ":", .place = {2640, 840, 135, 315}, .back = 0x80000009,
-                       .font = colonFont, .alignment = centred});
-    ui_->Combo6 = makeSelector(client, {"Combo6", secondPlaceholder, selectorNumbers(0, 59, 2), {2760, 840, 735, 315}});
-    ui_->Combo7 = makeSelector(client, {"Combo7", meridiemStart, {"AM", "PM"}, {3600, 840, 615, 315}});
+    ui_->selectors.emplace(client, selectorRow);
     ui_->time1 = new QLineEdit(&client);
     ui_->time1->setObjectName(QStringLiteral("time1"));
     ui_->time1->setGeometry(Twips{1800, 1200, 2175, 285}.toPixels());
@@ -124,10 +115,10 @@ Remind::Controls& Remind::controls()
     return *ui_;
 }
 
-QComboBox& Remind::Combo4() { return *controls().Combo4; }
-QComboBox& Remind::Combo5() { return *controls().Combo5; }
-QComboBox& Remind::Combo6() { return *controls().Combo6; }
-QComboBox& Remind::Combo7() { return *controls().Combo7; }
+QComboBox& Remind::Combo4() { return controls().selectors->hour(); }
+QComboBox& Remind::Combo5() { return controls().selectors->minute(); }
+QComboBox& Remind::Combo6() { return controls().selectors->second(); }
+QComboBox& Remind::Combo7() { return controls().selectors->meridiem(); }
 QLineEdit& Remind::time1() { return *controls().time1; }
 QLineEdit& Remind::Event1() { return *controls().Event1; }
 QPushButton& Remind::Command1() { return *controls().Command1; }
@@ -150,22 +141,19 @@ void Remind::Form_Unload()
 
 void Remind::Command1_Click()
 {
-    const std::optional<TimeOfDaySelection> selection = normaliseSelection(
-        Combo4().currentText(), Combo5().currentText(), Combo6().currentText(), Combo7().currentText());
+    TimeOfDaySelectors& selectors = *controls().selectors;
+    const std::optional<TimeOfDaySelection> selection = selectors.selection();
     if (!selection) {
         // A text that could never ring is refused like a placeholder; the armed reminder stays.
         link().play(QStringLiteral("Confused"));
         link().speak(QStringLiteral("Sorry! But the fields contain invalid values!"));
-        Combo4().setFocus();
+        selectors.focus();
         link().play(QStringLiteral("GestureLeft"));
         link().speak(QStringLiteral("Please select appropriate values from the given option lists!"));
         return;
     }
     // The selectors show what was armed, in the lists' own form.
-    showSelectorText(Combo4(), selection->hour);
-    showSelectorText(Combo5(), selection->minute);
-    showSelectorText(Combo6(), selection->second);
-    showSelectorText(Combo7(), selection->meridiem);
+    selectors.show(*selection);
     time1().setText(selection->text());
     link().speak(QStringLiteral("VLR Reminder Service has been activated!"));
     hide();
@@ -187,10 +175,7 @@ void Remind::Timer1_Timer()
 
 void Remind::resetSelectors()
 {
-    showSelectorText(Combo4(), hourPlaceholder);
-    showSelectorText(Combo5(), minutePlaceholder);
-    showSelectorText(Combo6(), secondPlaceholder);
-    showSelectorText(Combo7(), meridiemStart);
+    controls().selectors->reset();
 }
 
 } // namespace vellori

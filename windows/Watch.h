@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "windows/ArmedTime.h"
+#include "time/ArmedTime.h"
 
 namespace vellori {
 

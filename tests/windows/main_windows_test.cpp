@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/TimeText.h"
+#include "time/TimeText.h"
 
 #include "WindowFixture.h"
 #include "app/Label.h"

@@ -1,4 +1,4 @@
-#include "windows/SelectorValue.h"
+#include "time/SelectorValue.h"
 
 namespace vellori {
 

@@ -1,6 +1,6 @@
 // Typed selector values: what is normalised to the list's form and what is refused.
 
-#include "windows/SelectorValue.h"
+#include "time/SelectorValue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/TimeText.h"
+#include "time/TimeText.h"
 
 using vellori::clockText;
 using vellori::dateText;

@@ -1,4 +1,4 @@
-#include "windows/ArmedTime.h"
+#include "time/ArmedTime.h"
 
 #include <utility>
 

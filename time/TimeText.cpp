@@ -1,4 +1,4 @@
-#include "app/TimeText.h"
+#include "time/TimeText.h"
 
 namespace vellori {
 

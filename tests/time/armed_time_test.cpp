@@ -1,6 +1,6 @@
 // When an armed time of day counts as come round between two clock readings.
 
-#include "windows/ArmedTime.h"
+#include "time/ArmedTime.h"
 
 #include <QLocale>
 #include <QTimeZone>
