@@ -60,13 +60,13 @@ void QtMediaPlayer::play()
         emit failed(QStringLiteral("The file %1 does not exist.").arg(m_fileName));
         return;
     }
-    // A file that failed before is read afresh: the backend keeps its error and would stay silent.
-    if (m_player->error() != QMediaPlayer::NoError)
-        m_player->setSource(QUrl());
-    if (m_player->source().isEmpty())
-        m_player->setSource(QUrl::fromLocalFile(m_fileName));
+    // Every play reads the file afresh. The GStreamer backend keeps the state of the last
+    // pass: after an error it stays silent, and after the end of an MP3 or Ogg stream it
+    // plays silence or reports the end at once.
+    m_player->stop();
+    m_player->setSource(QUrl());
+    m_player->setSource(QUrl::fromLocalFile(m_fileName));
     m_failureReported = false;
-    m_player->setPosition(0);
     m_player->play();
 }
 

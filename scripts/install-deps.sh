@@ -11,6 +11,7 @@ run_packages=(
   libespeak-ng-dev espeak-ng-data espeak-ng
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-pulseaudio timgm6mb-soundfont
+  lame vorbis-tools flac
   fonts-dejavu fonts-liberation fonts-comic-neue fonts-urw-base35 fontconfig
   librsvg2-bin
   hardinfo

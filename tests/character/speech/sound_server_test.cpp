@@ -1,9 +1,6 @@
 // Speech reaching a real sound server: a PulseAudio null sink whose monitor is recorded.
 // Runs under scripts/headless.sh, which starts a private server; skipped without one.
 #include <cmath>
-#include <QAudioDevice>
-#include <QMediaDevices>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -11,73 +8,16 @@
 #include "character/speech/EspeakSynthesis.h"
 #include "character/speech/SinkAudioOutput.h"
 #include "character/speech/SpeechPresenter.h"
+#include "SinkMonitor.h"
 
 using namespace vellori;
+using vellori::testing::MonitorRecording;
+using vellori::testing::audibleMilliseconds;
+using vellori::testing::defaultSink;
 
 namespace {
 
-QString runQuietly(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(3000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// The sink to record, or nothing when there is no server to play to.
-QString defaultSink()
-{
-    if (QMediaDevices::defaultAudioOutput().isNull())
-        return {};
-    return runQuietly(QStringLiteral("pactl"), {QStringLiteral("get-default-sink")});
-}
-
-// Records what the sink plays: 16-bit stereo at 44.1 kHz.
-class MonitorRecording {
-public:
-    explicit MonitorRecording(const QString& sink)
-    {
-        recorder_.start(QStringLiteral("parec"),
-                        {QStringLiteral("-d"), sink + QStringLiteral(".monitor"),
-                         QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
-                         QStringLiteral("--rate=44100"), QStringLiteral("--channels=2")});
-        recorder_.waitForStarted(3000);
-        // Recording has begun once the sink's silence comes through; if it never does, the
-        // test's own check on the recording reports it.
-        if (!QTest::qWaitFor([this] { return recorder_.bytesAvailable() > 0; }, 3000))
-            qWarning("parec delivered nothing within 3 s");
-    }
-    QByteArray stop()
-    {
-        recorder_.terminate();
-        recorder_.waitForFinished(3000);
-        return recorder_.readAllStandardOutput();
-    }
-
-private:
-    QProcess recorder_;
-};
-
-// Milliseconds of the recording louder than a whisper, in 10 ms windows.
-int audibleMilliseconds(const QByteArray& recording)
-{
-    const auto* samples = reinterpret_cast<const qint16*>(recording.constData());
-    const qsizetype count = recording.size() / 2;
-    constexpr qsizetype window = 441 * 2;  // 10 ms of stereo
-    int audible = 0;
-    for (qsizetype start = 0; start + window <= count; start += window) {
-        double energy = 0;
-        for (qsizetype index = start; index < start + window; ++index)
-            energy += double(samples[index]) * samples[index];
-        if (std::sqrt(energy / window) > 300)
-            audible += 10;
-    }
-    return audible;
-}
-
-class SoundServer : public testing::Test {
+class SoundServer : public ::testing::Test {
 protected:
     void SetUp() override
     {

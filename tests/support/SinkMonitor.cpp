@@ -1,0 +1,93 @@
+#include "SinkMonitor.h"
+
+#include <cmath>
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QTest>
+
+namespace vellori::testing {
+
+namespace {
+
+constexpr int bytesPerMillisecond = 44100 * 4 / 1000;
+
+QString runQuietly(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(3000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+QString defaultSink()
+{
+    if (QMediaDevices::defaultAudioOutput().isNull())
+        return {};
+    return runQuietly(QStringLiteral("pactl"), {QStringLiteral("get-default-sink")});
+}
+
+MonitorRecording::MonitorRecording(const QString& sink)
+{
+    recorder_.start(QStringLiteral("parec"),
+                    {QStringLiteral("-d"), sink + QStringLiteral(".monitor"), QStringLiteral("--raw"),
+                     QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
+                     QStringLiteral("--channels=2"), QStringLiteral("--latency-msec=20")});
+    recorder_.waitForStarted(3000);
+    // Recording has begun once the sink's silence comes through; if it never does, the
+    // test's own check on the recording reports it.
+    if (!QTest::qWaitFor([this] { return recorder_.bytesAvailable() > 0; }, 3000))
+        qWarning("parec delivered nothing within 3 s");
+    // The recording's clock starts here, with the first silence.
+    recorder_.readAllStandardOutput();
+}
+
+MonitorRecording::~MonitorRecording()
+{
+    if (recorder_.state() != QProcess::NotRunning)
+        stop();
+}
+
+qint64 MonitorRecording::recordedMilliseconds()
+{
+    recorded_ += recorder_.readAllStandardOutput();
+    return recorded_.size() / bytesPerMillisecond;
+}
+
+QByteArray MonitorRecording::stop()
+{
+    recorder_.terminate();
+    recorder_.waitForFinished(3000);
+    recorded_ += recorder_.readAllStandardOutput();
+    return recorded_;
+}
+
+std::vector<bool> loudWindows(const QByteArray& recording)
+{
+    const auto* samples = reinterpret_cast<const qint16*>(recording.constData());
+    const qsizetype count = recording.size() / 2;
+    constexpr qsizetype window = 441 * 2;  // 10 ms of stereo
+    std::vector<bool> loud;
+    for (qsizetype start = 0; start + window <= count; start += window) {
+        double energy = 0;
+        for (qsizetype index = start; index < start + window; ++index)
+            energy += double(samples[index]) * samples[index];
+        loud.push_back(std::sqrt(energy / window) > 300);
+    }
+    return loud;
+}
+
+int audibleMilliseconds(const QByteArray& recording, qint64 fromMs, qint64 toMs)
+{
+    const std::vector<bool> loud = loudWindows(recording);
+    const qint64 last = toMs < 0 ? qint64(loud.size()) : std::min<qint64>(toMs / 10, qint64(loud.size()));
+    int audible = 0;
+    for (qint64 index = std::max<qint64>(0, fromMs / 10); index < last; ++index)
+        audible += loud[size_t(index)] ? 10 : 0;
+    return audible;
+}
+
+} // namespace vellori::testing
