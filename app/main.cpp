@@ -1,7 +1,6 @@
 // Start-up: the application owns the services and the windows; the runtime loads and
 // shows the splash, and the program runs until no window is left.
 
-#include <cstdio>
 #include <QApplication>
 #include <QStyleFactory>
 
@@ -15,35 +14,34 @@
 #include "app/Runtime.h"
 #include "app/SystemInformationRegistry.h"
 #include "character/engine/CharacterEngine.h"
+#include "program/CommandLine.h"
+#include "program/DisplaySession.h"
 #include "windows/CharacterPicture.h"
 #include "windows/Forms.h"
 #include "windows/Intro.h"
 
-namespace {
-
-// Without a display Qt would abort with a stack trace; say plainly what is missing instead.
-bool displayAvailable()
-{
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-}
-
-} // namespace
-
 int main(int argc, char* argv[])
 {
     using namespace vellori;
-    if (!displayAvailable()) {
-        std::fprintf(stderr, "Vellori needs a graphical desktop: no DISPLAY or WAYLAND_DISPLAY is set.\n");
+    const QString version = QStringLiteral("%1.%2.%3").arg(versionMajor).arg(versionMinor).arg(versionRevision);
+    // Help and version answer before Qt looks for a display.
+    const CommandLine commandLine = CommandLine::parse(argc, argv);
+    if (commandLine.asksForInformation())
+        return commandLine.printAnswer(version);
+    if (!enterDisplay(chooseDisplay(DisplayEnvironment::current())))
         return 1;
-    }
     // Media plays through GStreamer unless the user chose another backend.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
 
     QApplication application(argc, argv);
+    // Whatever Qt did not take as its own option is not ours either.
+    const CommandLine leftOver = CommandLine::parse(QApplication::arguments().mid(1));
+    if (leftOver.request() != CommandLine::Request::Run)
+        return leftOver.printAnswer(version);
     QApplication::setApplicationName(applicationTitle);
-    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3").arg(versionMajor).arg(versionMinor).arg(versionRevision));
+    QApplication::setApplicationVersion(version);
+    QApplication::setDesktopFileName(QStringLiteral("org.vellori.Vellori"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // The windows come and go; the runtime decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);

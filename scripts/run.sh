@@ -26,5 +26,4 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 else
     cmake --build "$build" -j"$(nproc)" --target vellori
 fi
-export VELLORI_ASSETS=${VELLORI_ASSETS:-$root/assets}
 exec "$build/vellori"

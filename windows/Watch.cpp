@@ -12,6 +12,7 @@
 #include "app/MessageBoxes.h"
 #include "character/CharacterLink.h"
 #include "character/engine/CharacterLibrary.h"
+#include "character/engine/DataFolders.h"
 #include "windows/Alarm.h"
 #include "windows/Forms.h"
 #include "windows/Main_alrm.h"
@@ -27,7 +28,7 @@ QString alarmSoundPath()
         if (QFileInfo(candidate).isFile())
             return candidate;
     }
-    return QDir(QStringLiteral(VELLORI_DATA_DIR)).filePath(file);
+    return QDir(DataFolders::current().installed()).filePath(file);
 }
 
 void Watch::Label7_Change()

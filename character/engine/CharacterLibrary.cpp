@@ -5,17 +5,13 @@
 
 #include "app/PlatformError.h"
 #include "character/engine/CharacterParser.h"
+#include "character/engine/DataFolders.h"
 
 namespace vellori {
 
 QStringList CharacterLibrary::searchPath()
 {
-    QStringList folders;
-    const QString overridden = qEnvironmentVariable("VELLORI_ASSETS");
-    if (!overridden.isEmpty())
-        folders << overridden;
-    folders << QStringLiteral(VELLORI_DATA_DIR) << QStringLiteral(VELLORI_SOURCE_ASSETS);
-    return folders;
+    return DataFolders::current().searchPath();
 }
 
 QString CharacterLibrary::locate(const QString& file)

@@ -12,8 +12,7 @@ namespace vellori {
 
 class CharacterLibrary {
 public:
-    // The folders searched for a relative file name, in order: $VELLORI_ASSETS, the
-    // installed data folder, the source tree's assets (running from a build folder).
+    // The folders searched for a relative file name, in order: see DataFolders.
     static QStringList searchPath();
     // Throws PlatformError naming the file when it is nowhere on the search path.
     static QString locate(const QString& file);

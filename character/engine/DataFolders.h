@@ -1,0 +1,25 @@
+#pragma once
+// Where the program's data (character files, sounds) is looked for: an override, the data
+// installed beside the program (../share/vellori from its binary), and, for a program run
+// from its own build folder only, the source tree's assets.
+
+#include <QString>
+#include <QStringList>
+
+namespace vellori {
+
+struct DataFolders {
+    QString overridden;     // $VELLORI_ASSETS
+    QString programFolder;  // the folder of the running binary
+    QString buildFolder;    // where the program was built
+    QString sourceAssets;   // the source tree's assets folder
+
+    static DataFolders current();
+
+    QString installed() const;
+    bool runsFromBuildFolder() const;
+    // The folders to search, in order.
+    QStringList searchPath() const;
+};
+
+} // namespace vellori

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# End to end: `cmake --install` into a temporary prefix puts the program, its data, the menu
+# entry, icons, metainfo, manual page and licence in place; the desktop file and metainfo
+# validate; the installed program, moved to another folder with the source tree's assets
+# hidden, comes up on the display from its own ../share/vellori (with a Wayland session's
+# variables set, through X11); --help and --version answer without a display; the Debian
+# package builds and lintian finds no error in it.
+# Runs inside scripts/headless.sh with $VELLORI_BIN; exits 77 when it cannot run here.
+set -uo pipefail
+
+name=install_e2e
+root=$(cd "$(dirname "$0")/../.." && pwd)
+skip() { echo "$name: skipped: $*"; exit 77; }
+[ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
+[ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
+for tool in cmake xdotool desktop-file-validate appstreamcli identify man; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+build=$(dirname "$VELLORI_BIN")
+[ -f "$build/CMakeCache.txt" ] || skip "$build is not a CMake build folder"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+
+work=$(mktemp -d /tmp/$name.XXXXXX)
+program_pid=""
+cleanup() {
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "$name: FAILED: $*"
+    [ -f "$work/program.log" ] && sed 's/^/  program: /' "$work/program.log" | tail -n 20
+    exit 1
+}
+wait_for() {  # seconds command...
+    local deadline=$(( $(date +%s) + $1 )); shift
+    until "$@"; do
+        [ "$(date +%s)" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+# --- the installed files
+cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "cmake --install failed"; }
+prefix=$work/prefix
+for file in bin/vellori share/vellori/Merlin.acs share/vellori/alarm.wav \
+            share/applications/org.vellori.Vellori.desktop share/metainfo/org.vellori.Vellori.metainfo.xml \
+            share/icons/hicolor/scalable/apps/vellori.svg share/man/man1/vellori.1.gz share/doc/vellori/LICENSE; do
+    [ -s "$prefix/$file" ] || fail "$file was not installed"
+done
+for size in 16 22 24 32 48 64 128 256; do
+    icon=$prefix/share/icons/hicolor/${size}x${size}/apps/vellori.png
+    [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x${size}" ] || fail "no ${size}x${size} PNG icon at $icon"
+done
+[ -z "$(find "$prefix/share/vellori" -name '*.py' -o -name sources)" ] || fail "the asset generators were installed"
+desktop-file-validate "$prefix/share/applications/org.vellori.Vellori.desktop" || fail "the desktop file is not valid"
+grep -qx 'Icon=vellori' "$prefix/share/applications/org.vellori.Vellori.desktop" || fail "the desktop file names another icon"
+appstreamcli validate --no-net "$prefix/share/metainfo/org.vellori.Vellori.metainfo.xml" >"$work/metainfo.log" 2>&1 \
+    || { cat "$work/metainfo.log"; fail "the metainfo is not valid"; }
+man -l "$prefix/share/man/man1/vellori.1.gz" 2>/dev/null | grep -q -- '--version' || fail "the manual page does not read"
+echo "$name: installed files in place and valid"
+
+# --- the installed program, moved away from where it was installed and built
+mv "$prefix" "$work/moved"
+program=$work/moved/bin/vellori
+
+# --help and --version print and end at once, with no display at all.
+help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 "$program" --help); status=$?
+[ "$status" -eq 0 ] && grep -q '^Usage: vellori' <<<"$help" || fail "--help: status $status, printed: $help"
+answer=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 "$program" --version); status=$?
+[ "$status" -eq 0 ] && [ "$answer" = "vellori $version" ] || fail "--version: status $status, printed: $answer"
+# No desktop, or a Wayland one without XWayland: said plainly, status 1.
+answer=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 "$program" 2>&1); status=$?
+[ "$status" -eq 1 ] && grep -q 'needs a graphical desktop' <<<"$answer" || fail "no desktop: status $status, printed: $answer"
+answer=$(env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=wayland-0 timeout 10 "$program" 2>&1); status=$?
+[ "$status" -eq 1 ] && grep -q 'needs XWayland' <<<"$answer" || fail "Wayland without XWayland: status $status, printed: $answer"
+answer=$(timeout 20 "$program" --frobnicate 2>&1); status=$?
+[ "$status" -eq 2 ] && grep -q "unknown argument '--frobnicate'" <<<"$answer" || fail "unknown argument: status $status, printed: $answer"
+echo "$name: --help, --version and the refusals answer"
+
+# The source tree's assets are hidden from the program where this machine allows it (a
+# private mount namespace), so only its own ../share/vellori can serve it.
+hide=()
+if unshare --mount true 2>/dev/null; then
+    hide=(unshare --mount sh -c 'mount -t tmpfs -o ro hidden "$0" && exec "$@"' "$root/assets")
+else
+    echo "$name: note: cannot hide the source tree here (no mount namespace); the moved prefix still shows the look-up"
+fi
+# A Wayland session's variables, with an X display beside them: the program takes X11.
+env -u VELLORI_ASSETS -u QT_QPA_PLATFORM WAYLAND_DISPLAY=wayland-vellori-test XDG_SESSION_TYPE=wayland \
+    "${hide[@]}" "$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+# Main: 312 x 213 pixels under its menu bar, shown after the splash has loaded Merlin.
+main_shown() { xdotool search --onlyvisible --name '^Vellori$' 2>/dev/null | xargs -r -n1 xdotool getwindowgeometry 2>/dev/null | grep -qE 'Geometry: 312x2[1-9][0-9]'; }
+wait_for 30 main_shown || fail "the installed program's main window did not appear"
+kill -0 "$program_pid" 2>/dev/null || fail "the installed program ended"
+echo "$name: the installed program came up from its own data"
+kill "$program_pid"; wait "$program_pid" 2>/dev/null; program_pid=""
+
+# --- the Debian package
+if command -v dpkg-shlibdeps >/dev/null && command -v lintian >/dev/null; then
+    (cd "$build" && cpack -G DEB -B "$work/package") >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack failed"; }
+    package=$(ls "$work/package"/vellori_*.deb 2>/dev/null | head -n1)
+    [ -n "$package" ] || fail "cpack made no vellori_*.deb"
+    depends=$(dpkg-deb -f "$package" Depends)
+    # What Qt loads at run time is not found by the library scan: it must be named.
+    for needed in libqt6multimedia6 libqt6svg6 gstreamer1.0-plugins-good gstreamer1.0-pulseaudio espeak-ng-data; do
+        grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed: $depends"
+    done
+    lintian --no-tag-display-limit "$package" >"$work/lintian.log" 2>&1
+    if grep -q '^E:' "$work/lintian.log"; then cat "$work/lintian.log"; fail "lintian finds errors in the package"; fi
+    echo "$name: $(basename "$package") built; lintian: $(grep -c '^W:' "$work/lintian.log") warnings, no errors"
+else
+    echo "$name: note: dpkg-shlibdeps or lintian is missing; the package was not checked"
+fi
+echo "$name: passed"
