@@ -13,6 +13,11 @@ struct Case {
     int exitStatus;
 };
 
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << "[" << c.arguments.join(",").toStdString() << "]";
+}
+
 class CommandLineCases : public testing::TestWithParam<Case> {};
 
 TEST_P(CommandLineCases, AnswersWithTheRequestAndItsStatus)

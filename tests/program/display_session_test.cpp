@@ -10,6 +10,12 @@ struct Case {
     DisplayChoice choice;
 };
 
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << "DISPLAY=" << c.environment.display.toStdString() << ",WAYLAND_DISPLAY="
+         << c.environment.waylandDisplay.toStdString() << ",QT_QPA_PLATFORM=" << c.environment.qtPlatform.toStdString();
+}
+
 class DisplayCases : public testing::TestWithParam<Case> {};
 
 TEST_P(DisplayCases, ChoosesThePlatform)

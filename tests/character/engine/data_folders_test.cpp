@@ -12,6 +12,11 @@ struct Case {
     QStringList searchPath;
 };
 
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 class DataFolderCases : public testing::TestWithParam<Case> {};
 
 TEST_P(DataFolderCases, SearchesInOrder)
