@@ -11,7 +11,6 @@ run_packages=(
   libespeak-ng-dev espeak-ng-data espeak-ng
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-pulseaudio timgm6mb-soundfont
-  lame vorbis-tools flac
   fonts-dejavu fonts-liberation fonts-comic-neue fonts-urw-base35 fontconfig
   librsvg2-bin
   hardinfo
@@ -20,6 +19,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xclip x11-utils x11-xserver-utils pulseaudio pulseaudio-utils sox faketime imagemagick
   clang libclang-rt-14-dev python3 procps
+  lame vorbis-tools flac
   desktop-file-utils appstream dpkg-dev lintian man-db
 )
 
