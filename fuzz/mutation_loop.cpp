@@ -1,6 +1,7 @@
 // Without libFuzzer: mutates the seed files at random for a bounded time and feeds every
-// mutant to the same entry point. Usage: fuzz_character_loader --seconds N SEED...
-// A parse slower than two seconds counts as a hang and aborts the run.
+// mutant to the same entry point. Usage: fuzz_character_loader --seconds N [--crashes DIR] SEED...
+// A parse slower than two seconds counts as a hang and aborts the run. The input that
+// crashed, tripped a sanitizer or hung is written to DIR (default: the current folder).
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -9,7 +10,9 @@
 #include <string>
 #include <vector>
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFile>
+#include <sanitizer/common_interface_defs.h>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -17,6 +20,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// What the sanitizer's death callback saves: it may run from inside any input.
+QString crashFolder = QStringLiteral(".");
+const QByteArray* currentInput = nullptr;
+
+// Saved under its content's hash, as libFuzzer names its artifacts.
+void keepInput(const char* kind, const QByteArray& input)
+{
+    const QString name = QStringLiteral("%1/%2-%3").arg(crashFolder, QLatin1String(kind),
+        QString::fromLatin1(QCryptographicHash::hash(input, QCryptographicHash::Sha1).toHex()));
+    QFile file(name);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(input);
+    std::fprintf(stderr, "input saved to %s\n", qPrintable(name));
+}
+
+void keepCurrentInput()
+{
+    if (currentInput)
+        keepInput("crash", *currentInput);
+}
 
 // Structure-aware enough to get past the JSON parser: swaps numbers for extremes and
 // tokens for others as well as flipping, cutting and repeating bytes.
@@ -70,6 +94,10 @@ int main(int argc, char** argv)
             seconds = std::atoi(argv[++index]);
             continue;
         }
+        if (std::string(argv[index]) == "--crashes" && index + 1 < argc) {
+            crashFolder = QString::fromLocal8Bit(argv[++index]);
+            continue;
+        }
         QFile file(QString::fromLocal8Bit(argv[index]));
         if (file.open(QIODevice::ReadOnly))
             seeds.push_back(file.readAll());
@@ -78,6 +106,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s --seconds N SEED...\n", argv[0]);
         return 2;
     }
+    __sanitizer_set_death_callback(keepCurrentInput);
     std::mt19937 random(std::random_device{}());
     const auto end = Clock::now() + std::chrono::seconds(seconds);
     long runs = 0;
@@ -85,12 +114,12 @@ int main(int argc, char** argv)
         QByteArray input = seeds[random() % seeds.size()];
         input = mutate(input, random);
         const auto started = Clock::now();
+        currentInput = &input;
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.constData()), size_t(input.size()));
+        currentInput = nullptr;
         if (Clock::now() - started > std::chrono::seconds(2)) {
-            QFile crash(QStringLiteral("slow-input.acs"));
-            crash.open(QIODevice::WriteOnly);
-            crash.write(input);
-            std::fprintf(stderr, "a parse took over two seconds; input saved to slow-input.acs\n");
+            std::fprintf(stderr, "a parse took over two seconds\n");
+            keepInput("slow", input);
             return 1;
         }
         ++runs;
