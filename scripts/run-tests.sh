@@ -1,25 +1,44 @@
 #!/usr/bin/env bash
-# The test suites, run inside scripts/headless.sh by scripts/test.sh: unit and window tests,
-# the character-file fuzzer for a bounded time, and the end-to-end scenarios. Ends with one
-# summary line over all of them.
+# The test suites, run inside scripts/headless.sh by scripts/test.sh: unit and window tests
+# (again in a second build with the sanitizers when its folder is given), the character-file
+# fuzzer for a bounded time, and the end-to-end scenarios. Ends with one summary line over
+# all of them.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$1
+sanitized_build=${2:-}   # the same tests built with the sanitizers, when given
 passed=0
 failed=0
 skipped=0
 
-ctest_log=$(mktemp)
-(cd "$build" && ctest --output-on-failure --timeout 300 -j2) 2>&1 | tee "$ctest_log"
-summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$ctest_log" | tail -n1)
-if [ -n "$summary" ]; then
-    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
-    broken=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
-    passed=$((passed + total - broken)); failed=$((failed + broken))
-else
-    failed=$((failed + 1))  # ctest itself did not run
-fi
-rm -f "$ctest_log"
+# Runs one build folder's ctest suite and adds its results to the totals.
+run_ctest() {  # label build-folder
+    local label=$1 folder=$2 log summary total broken
+    echo "=== $label: ctest in $folder"
+    log=$(mktemp)
+    (cd "$folder" && ctest --output-on-failure --timeout 600 -j2) 2>&1 | tee "$log"
+    summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n1)
+    if [ -n "$summary" ]; then
+        total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+        broken=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
+        passed=$((passed + total - broken)); failed=$((failed + broken))
+    else
+        echo "=== $label: ctest did not run"; failed=$((failed + 1))
+    fi
+    rm -f "$log"
+}
+
+run_ctest tests "$build"
+
+# The same unit and window tests built with AddressSanitizer and UBSan: any memory error,
+# undefined behaviour or leak in the program's own code fails its test.
+run_sanitized_ctest() {
+    local -x ASAN_OPTIONS="detect_leaks=1:${ASAN_OPTIONS:-}"
+    local -x LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
+    local -x UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+    run_ctest sanitizers "$sanitized_build"
+}
+[ -n "$sanitized_build" ] && run_sanitized_ctest
 
 if [ -x "$root/scripts/fuzz-loader.sh" ]; then
     echo "=== fuzz: character file loader for ${VELLORI_FUZZ_SECONDS:-60} s"
