@@ -2,8 +2,6 @@
 
 #include <QTimer>
 
-#include "character/AgentControl.h"
-
 namespace vellori {
 
 Form::Form(Runtime& runtime, QString name) : runtime_(runtime), name_(std::move(name)) {}
@@ -103,12 +101,10 @@ void Form::destroyWindow()
     FormWindow* window = window_.data();
     if (!window)
         return;
-    // Timers stop and character requests are dropped now; the widgets go once the
-    // running handler has returned.
+    // Timers stop now, and the form lets go of its controls (a window with a character
+    // drops its requests here); the widgets go once the running handler has returned.
     for (QTimer* timer : window->findChildren<QTimer*>())
         timer->stop();
-    for (AgentControl* agent : window->findChildren<AgentControl*>())
-        agent->close();
     forgetControls();
     window->closeForUnload();
     window->hide();

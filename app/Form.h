@@ -42,7 +42,8 @@ protected:
     virtual FormDesign design() const = 0;
     // Creates the controls on the client area; the window owns them.
     virtual void createControls(FormWindow& window) = 0;
-    // Forgets the controls; the window that owns them is about to go.
+    // Forgets the controls and ends what must not outlive the unload; the window that
+    // owns them is about to go.
     virtual void forgetControls() = 0;
     virtual void Form_Load() {}
     virtual void Form_Unload() {}

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "app/PlatformError.h"
+#include "base/PlatformError.h"
 
 namespace vellori {
 

@@ -1,6 +1,6 @@
 #include "character/AgentControl.h"
 
-#include "app/PlatformError.h"
+#include "base/PlatformError.h"
 
 namespace vellori {
 

@@ -9,24 +9,12 @@
 
 namespace vellori {
 
-// Where a window puts the character when it attaches.
+// Where a window puts the character when it attaches; each window keeps its own.
 struct Placement {
     std::optional<QPoint> moveTo;   // no move when empty
     std::optional<int> speed;       // omitted when empty
     ShowArgument show = ShowArgument::Omitted;
 };
-
-namespace placements {
-inline const Placement Intro{QPoint(465, 175), std::nullopt};
-inline const Placement Main{QPoint(55, 175), std::nullopt};
-inline const Placement Alarm{std::nullopt, std::nullopt};
-inline const Placement Main_alrm{QPoint(55, 175), 200};
-inline const Placement Remind{QPoint(55, 175), 200};
-inline const Placement Media{QPoint(55, 175), 250, ShowArgument::EmptyVariant};
-inline const Placement Agnt_test{QPoint(55, 175), 250};
-inline const Placement Note{QPoint(55, 175), 250};
-inline const Placement Helper{QPoint(55, 175), 250};
-} // namespace placements
 
 class CharacterLink {
 public:

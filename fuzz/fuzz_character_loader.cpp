@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QGuiApplication>
 
-#include "app/PlatformError.h"
+#include "base/PlatformError.h"
 #include "character/engine/CharacterParser.h"
 
 namespace {

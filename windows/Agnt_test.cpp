@@ -12,6 +12,9 @@
 namespace vellori {
 
 namespace {
+// Where the character stands while this window has it.
+const Placement placement{QPoint(55, 175), 250};
+
 const FontDesign headingFont{QStringLiteral("Lucida Sans"), 11.25, true, true};
 } // namespace
 
@@ -62,7 +65,7 @@ QPushButton& Agnt_test::Command1() { window(); return *command1_; }
 
 void Agnt_test::Form_Load()
 {
-    link().attach(placements::Agnt_test);
+    link().attach(placement);
 }
 
 void Agnt_test::Form_Unload()

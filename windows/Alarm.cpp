@@ -16,6 +16,8 @@
 namespace vellori {
 
 namespace {
+// Where the character stands while this window has it.
+const Placement placement{std::nullopt, std::nullopt};
 
 const TimeOfDaySelectors::Design selectorRow{
     .hour = {"Combo1", "Hour", {600, 1680, 855, 315}},
@@ -138,7 +140,7 @@ QTimer& Alarm::Timer1() { return *controls().Timer1; }
 
 void Alarm::Form_Load()
 {
-    link().attach(placements::Alarm);
+    link().attach(placement);
 }
 
 void Alarm::Form_Unload()

@@ -11,6 +11,9 @@
 namespace vellori {
 
 namespace {
+// Where the character stands while this window has it.
+const Placement placement{QPoint(55, 175), 250};
+
 const QString noticeText = QStringLiteral(
     "For Help on Vellori, please go to the Program Menu in your Start Menu and click on the icon named VLR Help.")
     + QString(155, QLatin1Char(' ')) + QStringLiteral("Hope you have a trouble-free usage of")
@@ -57,7 +60,7 @@ QTimer& Helper::Timer1() { window(); return *timer1_; }
 
 void Helper::Form_Load()
 {
-    link().attach(placements::Helper);
+    link().attach(placement);
     link().speak(helpSpeech);
 }
 

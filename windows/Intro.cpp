@@ -4,7 +4,6 @@
 
 #include "app/Design.h"
 #include "app/Label.h"
-#include "character/CharacterLink.h"
 #include "windows/CharacterPicture.h"
 #include "windows/Forms.h"
 #include "windows/Main.h"
@@ -12,6 +11,9 @@
 namespace vellori {
 
 namespace {
+// Where the character stands while this window has it.
+const Placement placement{QPoint(465, 175), std::nullopt};
+
 const FontDesign lucida675Italic{QStringLiteral("Lucida Sans"), 6.75, false, true};
 
 QTimer* makeTimer(QObject& parent, const char* name, int interval)
@@ -28,11 +30,9 @@ struct Intro::Controls {
     QTimer* Timer2 = nullptr;
     QTimer* Timer3 = nullptr;
     Label* Label8 = nullptr;
-    AgentControl* Agent1 = nullptr;
-    std::unique_ptr<CharacterLink> link;
 };
 
-Intro::Intro(Forms& forms) : Form(forms.runtime(), QStringLiteral("Intro")), forms_(forms) {}
+Intro::Intro(Forms& forms) : LinkedForm(forms, QStringLiteral("Intro")) {}
 Intro::~Intro() = default;
 
 FormDesign Intro::design() const
@@ -40,7 +40,7 @@ FormDesign Intro::design() const
     return FormDesign{QString(), 4440, 2940, 0x00FFFFFF, FormDesign::Frame::NoTitleBar, true};
 }
 
-void Intro::createControls(FormWindow& window)
+void Intro::createOwnControls(FormWindow& window)
 {
     QWidget& client = window.client();
     ui_ = std::make_unique<Controls>();
@@ -50,8 +50,6 @@ void Intro::createControls(FormWindow& window)
     ui_->Label8 = makeLabel(client, {.name = "Label8", .caption = "Loading.....", .place = {1320, 2640, 1875, 195},
                                      .back = 0x8000000E, .fore = 0x00FF8080, .font = lucida675Italic,
                                      .alignment = Qt::AlignHCenter | Qt::AlignTop, .autoSize = true});
-    ui_->Agent1 = new AgentControl(services().agentServer, name(), &window);
-    ui_->link = std::make_unique<CharacterLink>(*ui_->Agent1);
     makeLabel(client, {.name = "Label7",
                        .caption = "Vellori is a desktop assistant with a talking character. "
                                   "This product is free software; you may use it and pass it on "
@@ -81,7 +79,7 @@ void Intro::createControls(FormWindow& window)
     ui_->Timer1->start();
 }
 
-void Intro::forgetControls()
+void Intro::forgetOwnControls()
 {
     ui_.reset();
 }
@@ -93,8 +91,8 @@ QTimer& Intro::Timer3() { window(); return *ui_->Timer3; }
 
 void Intro::Form_Load()
 {
-    ui_->link->attach(placements::Intro);
-    ui_->link->play(QStringLiteral("Announce"));
+    link().attach(placement);
+    link().play(QStringLiteral("Announce"));
 }
 
 void Intro::Timer2_Timer()
@@ -111,8 +109,8 @@ void Intro::Timer3_Timer()
 
 void Intro::Timer1_Timer()
 {
-    ui_->link->release();
-    forms_.main().show();
+    link().release();
+    forms().main().show();
     unload();
 }
 

@@ -4,17 +4,15 @@
 
 #include <memory>
 
-#include "app/Form.h"
+#include "windows/LinkedForm.h"
 
 class QTimer;
 
 namespace vellori {
 
-class CharacterLink;
-class Forms;
 class Label;
 
-class Intro final : public Form {
+class Intro final : public LinkedForm {
     Q_OBJECT
 public:
     explicit Intro(Forms& forms);
@@ -31,13 +29,12 @@ public:
 
 protected:
     FormDesign design() const override;
-    void createControls(FormWindow& window) override;
-    void forgetControls() override;
+    void createOwnControls(FormWindow& window) override;
+    void forgetOwnControls() override;
     void Form_Load() override;
 
 private:
     struct Controls;
-    Forms& forms_;
     std::unique_ptr<Controls> ui_;
 };
 

@@ -1,6 +1,5 @@
 #include "windows/LinkedForm.h"
 
-#include "app/PlatformError.h"
 #include "windows/Forms.h"
 
 namespace vellori {
@@ -10,15 +9,18 @@ LinkedForm::~LinkedForm() = default;
 
 void LinkedForm::createControls(FormWindow& window)
 {
-    auto* agent = new AgentControl(services().agentServer, name(), &window);
-    link_ = std::make_unique<CharacterLink>(*agent);
+    agent_ = new AgentControl(services().agentServer, name(), &window);
+    link_ = std::make_unique<CharacterLink>(*agent_);
     createOwnControls(window);
 }
 
 void LinkedForm::forgetControls()
 {
+    // Requests still queued for this window are dropped now, not when the widgets go.
+    agent_->close();
     forgetOwnControls();
     link_.reset();
+    agent_ = nullptr;
 }
 
 CharacterLink& LinkedForm::link()

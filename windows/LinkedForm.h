@@ -1,5 +1,6 @@
 #pragma once
-// Base of the windows whose controls are few: it keeps the window's character link.
+// Base of every window with a character: it owns the window's Agent control and character
+// link, and closes the control as the window unloads, dropping the window's requests.
 
 #include <memory>
 
@@ -28,6 +29,7 @@ protected:
 
 private:
     Forms& forms_;
+    AgentControl* agent_ = nullptr;  // owned by the window
     std::unique_ptr<CharacterLink> link_;
 };
 

@@ -12,6 +12,11 @@
 
 namespace vellori {
 
+namespace {
+// Where the character stands while this window has it.
+const Placement placement{QPoint(55, 175), std::nullopt};
+} // namespace
+
 Main::Main(Forms& forms)
     : MainFormBase(forms, QStringLiteral("Main"),
                    Variant{0x80000009, QStringLiteral("Set &Alarm"), Twips{2280, 2760, 2415, 495},
@@ -21,7 +26,7 @@ Main::Main(Forms& forms)
 
 void Main::Form_Load()
 {
-    link().attach(placements::Main);
+    link().attach(placement);
     link().play(QStringLiteral("Greet"));
     link().speak(QStringLiteral("Hi! I am Merlin."));
     link().play(QStringLiteral("GestureLeft"));

@@ -10,7 +10,6 @@
 #include "app/Design.h"
 #include "app/Label.h"
 #include "time/TimeText.h"
-#include "character/CharacterLink.h"
 #include "windows/Agnt_test.h"
 #include "windows/Forms.h"
 #include "windows/Helper.h"
@@ -35,13 +34,11 @@ struct MainFormBase::Controls {
     QTimer* Timer1 = nullptr;
     Label* Label7 = nullptr;
     Label* Label5 = nullptr;
-    AgentControl* Agent1 = nullptr;
-    std::unique_ptr<CharacterLink> link;
     std::map<QString, QAction*> menuItems;
 };
 
 MainFormBase::MainFormBase(Forms& forms, const QString& name, Variant variant)
-    : Form(forms.runtime(), name), forms_(forms), variant_(std::move(variant))
+    : LinkedForm(forms, name), variant_(std::move(variant))
 {
 }
 
@@ -53,7 +50,7 @@ FormDesign MainFormBase::design() const
                       FormDesign::Frame::TitleBarWithCloseBox, true};
 }
 
-void MainFormBase::createControls(FormWindow& window)
+void MainFormBase::createOwnControls(FormWindow& window)
 {
     QWidget& client = window.client();
     ui_ = std::make_unique<Controls>();
@@ -76,8 +73,6 @@ void MainFormBase::createControls(FormWindow& window)
     ui_->Timer1 = new QTimer(&window);
     ui_->Timer1->setObjectName(QStringLiteral("Timer1"));
     ui_->Timer1->setInterval(1000);
-    ui_->Agent1 = new AgentControl(services().agentServer, name(), &window);
-    ui_->link = std::make_unique<CharacterLink>(*ui_->Agent1);
 
     QWidget::setTabOrder(ui_->Command2, ui_->Command1);
     ui_->Command2->setFocus();
@@ -120,7 +115,7 @@ void MainFormBase::createMenus(FormWindow& window)
     item(help, variant_.aboutItemName, "&About Vellori", [this] { mnuAbout_Click(); });
 }
 
-void MainFormBase::forgetControls()
+void MainFormBase::forgetOwnControls()
 {
     ui_.reset();
 }
@@ -131,7 +126,6 @@ QPushButton& MainFormBase::Command1() { window(); return *ui_->Command1; }
 QPushButton& MainFormBase::Command2() { window(); return *ui_->Command2; }
 QTimer& MainFormBase::Timer1() { window(); return *ui_->Timer1; }
 QAction& MainFormBase::menuItem(const QString& name) { window(); return *ui_->menuItems.at(name); }
-CharacterLink& MainFormBase::link() { window(); return *ui_->link; }
 QWidget& MainFormBase::client() { return window().client(); }
 
 void MainFormBase::Timer1_Timer()
@@ -170,16 +164,16 @@ void MainFormBase::openBeside(Form& other, bool hideSelf)
         hide();
 }
 
-void MainFormBase::mnuRemind_Click() { openBeside(forms_.remind(), true); }
-void MainFormBase::mnuTest_Click() { openBeside(forms_.agntTest(), false); }
-void MainFormBase::mnuMedia_Click() { openBeside(forms_.media(), true); }
-void MainFormBase::mnuHlp_Click() { openBeside(forms_.helper(), true); }
-void MainFormBase::mnuNote_Click() { openBeside(forms_.note(), true); }
+void MainFormBase::mnuRemind_Click() { openBeside(forms().remind(), true); }
+void MainFormBase::mnuTest_Click() { openBeside(forms().agntTest(), false); }
+void MainFormBase::mnuMedia_Click() { openBeside(forms().media(), true); }
+void MainFormBase::mnuHlp_Click() { openBeside(forms().helper(), true); }
+void MainFormBase::mnuNote_Click() { openBeside(forms().note(), true); }
 
 void MainFormBase::mnuAbout_Click()
 {
     link().speak(QStringLiteral("Here you will learn about Vellori and Me!"));
-    openBeside(forms_.about(), false);
+    openBeside(forms().about(), false);
 }
 
 void MainFormBase::mnuExit_Click()

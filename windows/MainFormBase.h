@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/Design.h"
-#include "app/Form.h"
+#include "windows/LinkedForm.h"
 
 class QAction;
 class QMenu;
@@ -15,12 +15,9 @@ class QTimer;
 
 namespace vellori {
 
-class AgentControl;
-class CharacterLink;
-class Forms;
 class Label;
 
-class MainFormBase : public Form {
+class MainFormBase : public LinkedForm {
     Q_OBJECT
 public:
     // Controls of a loaded main window; referring to one loads the window hidden.
@@ -56,11 +53,9 @@ protected:
     ~MainFormBase() override;
 
     FormDesign design() const override;
-    void createControls(FormWindow& window) override;
-    void forgetControls() override;
+    void createOwnControls(FormWindow& window) override;
+    void forgetOwnControls() override;
 
-    CharacterLink& link();
-    Forms& forms() { return forms_; }
     QWidget& client();
 
     virtual void alarmEntry() = 0;
@@ -74,7 +69,6 @@ private:
     void createMenus(FormWindow& window);
     void openBeside(Form& other, bool hideSelf);
 
-    Forms& forms_;
     Variant variant_;
     std::unique_ptr<Controls> ui_;
 };

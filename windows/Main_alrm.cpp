@@ -19,6 +19,11 @@
 
 namespace vellori {
 
+namespace {
+// Where the character stands while this window has it.
+const Placement placement{QPoint(55, 175), 200};
+} // namespace
+
 struct Main_alrm::AlarmControls {
     QPushButton* Command3 = nullptr;
     QTimer* Timer2 = nullptr;
@@ -36,9 +41,9 @@ Main_alrm::Main_alrm(Forms& forms)
 
 Main_alrm::~Main_alrm() = default;
 
-void Main_alrm::createControls(FormWindow& window)
+void Main_alrm::createOwnControls(FormWindow& window)
 {
-    MainFormBase::createControls(window);
+    MainFormBase::createOwnControls(window);
     QWidget& client = window.client();
     alarmUi_ = std::make_unique<AlarmControls>();
     alarmUi_->Label8 = makeLabel(client, {.name = "Label8", .place = {3240, 2640, 1335, 375}, .back = 0x80000012,
@@ -65,10 +70,10 @@ void Main_alrm::createControls(FormWindow& window)
     on(alarmUi_->Label8, &Label::mouseUp, [watch] { watch->Label8_MouseUp(); });
 }
 
-void Main_alrm::forgetControls()
+void Main_alrm::forgetOwnControls()
 {
     alarmUi_.reset();
-    MainFormBase::forgetControls();
+    MainFormBase::forgetOwnControls();
 }
 
 QPushButton& Main_alrm::Command3() { window(); return *alarmUi_->Command3; }
@@ -78,7 +83,7 @@ MediaPlayer& Main_alrm::MediaPlayer1() { window(); return *alarmUi_->MediaPlayer
 
 void Main_alrm::Form_Load()
 {
-    link().attach(placements::Main_alrm);
+    link().attach(placement);
 }
 
 void Main_alrm::alarmEntry()

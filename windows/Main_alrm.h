@@ -24,8 +24,8 @@ public:
     CharacterLink& characterLink() { return link(); }
 
 protected:
-    void createControls(FormWindow& window) override;
-    void forgetControls() override;
+    void createOwnControls(FormWindow& window) override;
+    void forgetOwnControls() override;
     void Form_Load() override;
     void alarmEntry() override;
     std::vector<Form*> exitList() override;

@@ -15,6 +15,8 @@
 namespace vellori {
 
 namespace {
+// Where the character stands while this window has it.
+const Placement placement{QPoint(55, 175), 250, ShowArgument::EmptyVariant};
 
 const QString mediaFilter = QStringLiteral(
     "All Files(*.*)|*.*|Wave File(*.wav)|*.wav|MIDI File(*.mid)|*.mid|MP3 File(*.mp3)|*.mp3|"
@@ -153,7 +155,7 @@ QString Media::chosenFileName() { return controls().chosenFileName; }
 void Media::Form_Load()
 {
     enter(State::Waiting);
-    link().attach(placements::Media);
+    link().attach(placement);
     link().speak(QStringLiteral("Time for some music,right?"));
     link().speak(QStringLiteral("Please click on the 'Open Media File' button to select a song or media application!"));
 }

@@ -12,6 +12,8 @@
 namespace vellori {
 
 namespace {
+// Where the character stands while this window has it.
+const Placement placement{QPoint(55, 175), 250};
 
 // The same contact as on the splash window.
 const QString authorName = QStringLiteral("The Vellori Team");
@@ -96,7 +98,7 @@ QPushButton& Note::Command2() { window(); return *command2_; }
 
 void Note::Form_Load()
 {
-    link().attach(placements::Note);
+    link().attach(placement);
 }
 
 void Note::Form_Unload()

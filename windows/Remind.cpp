@@ -17,6 +17,8 @@
 namespace vellori {
 
 namespace {
+// Where the character stands while this window has it.
+const Placement placement{QPoint(55, 175), 200};
 
 const TimeOfDaySelectors::Design selectorRow{
     .hour = {"Combo4", "Hr", {1200, 840, 615, 315}},
@@ -128,7 +130,7 @@ QTimer& Remind::Timer1() { return *controls().Timer1; }
 
 void Remind::Form_Load()
 {
-    link().attach(placements::Remind);
+    link().attach(placement);
 }
 
 void Remind::Form_Unload()

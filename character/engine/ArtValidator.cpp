@@ -4,7 +4,7 @@
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 
-#include "app/PlatformError.h"
+#include "base/PlatformError.h"
 
 namespace vellori {
 

@@ -1,6 +1,6 @@
 #include "character/engine/CharacterEngine.h"
 
-#include "app/PlatformError.h"
+#include "base/PlatformError.h"
 
 namespace vellori {
 

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/PlatformError.h"
+#include "base/PlatformError.h"
 #include "character/engine/CharacterParser.h"
 #include "character/engine/DataFolders.h"
 

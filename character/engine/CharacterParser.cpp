@@ -8,7 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "app/PlatformError.h"
+#include "base/PlatformError.h"
 #include "character/engine/ArtValidator.h"
 
 namespace vellori {

@@ -8,10 +8,10 @@
 #include <QTest>
 
 #include "Fakes.h"
-#include "app/PlatformError.h"
 #include "app/ProgramLauncher.h"
 #include "app/Registry.h"
 #include "app/SystemInformationRegistry.h"
+#include "base/PlatformError.h"
 
 using namespace vellori;
 using namespace vellori::testing;

@@ -9,7 +9,7 @@
 #include "FakeServices.h"
 #include "app/Form.h"
 #include "app/Label.h"
-#include "app/PlatformError.h"
+#include "base/PlatformError.h"
 
 using namespace vellori;
 using namespace vellori::testing;

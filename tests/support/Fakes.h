@@ -15,10 +15,10 @@
 #include "app/FileDialog.h"
 #include "app/MediaPlayer.h"
 #include "app/MessageBoxes.h"
-#include "app/PlatformError.h"
 #include "app/ProgramExit.h"
 #include "app/ProgramLauncher.h"
 #include "app/Registry.h"
+#include "base/PlatformError.h"
 
 namespace vellori::testing {
 

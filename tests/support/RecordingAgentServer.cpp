@@ -1,6 +1,6 @@
 #include "RecordingAgentServer.h"
 
-#include "app/PlatformError.h"
+#include "base/PlatformError.h"
 
 namespace vellori::testing {
 

@@ -213,3 +213,14 @@ TEST_F(MainWindowsTest, TheClockTicksOnItsOwnWhileTheWindowIsHidden)
     EXPECT_TRUE(QTest::qWaitFor([&] { return forms.mainAlrm().Label7().caption() != "Time"; }, 3000));
     EXPECT_EQ(forms.mainAlrm().Label7().caption(), clockText(clock.now().time()));
 }
+
+TEST_F(MainWindowsTest, UnloadLetsGoOfTheCharacterAtOnceNotWhenTheWidgetsGo)
+{
+    forms.mainAlrm().show();
+    for (Form* form : std::vector<Form*>{&forms.intro(), &forms.main(), &forms.note()}) {
+        form->show();
+        ASSERT_TRUE(agents.holders().contains(form->name()));
+        form->unload();  // no deferred deletion has run yet
+        EXPECT_EQ(agents.holders(), QStringList{"Main_alrm"}) << form->name().toStdString();
+    }
+}

@@ -11,7 +11,7 @@
 
 #include "WindowFixture.h"
 #include "app/Label.h"
-#include "app/PlatformError.h"
+#include "base/PlatformError.h"
 #include "windows/Alarm.h"
 #include "windows/Main_alrm.h"
 #include "windows/Remind.h"

@@ -3,7 +3,7 @@
 #include <QScreen>
 
 #include "EngineTestSupport.h"
-#include "app/PlatformError.h"
+#include "base/PlatformError.h"
 #include "character/engine/CharacterEngine.h"
 #include "character/engine/FigureWindow.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
-#include "app/PlatformError.h"
+#include "base/PlatformError.h"
 #include "character/engine/CharacterLibrary.h"
 #include "character/engine/CharacterParser.h"
 
