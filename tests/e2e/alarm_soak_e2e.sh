@@ -44,7 +44,8 @@ fail() {
     sed 's/^/  program: /' "$work/program.log" | tail -n 20
     exit 1
 }
-program_running() { kill -0 "$program_pid" 2>/dev/null; }
+# An ended program stays a zombie until waited for, and a zombie still answers kill -0.
+program_running() { local state; state=$(ps -o stat= -p "$program_pid" 2>/dev/null) && [[ $state != Z* ]]; }
 wall() { date -d "@$1" '+%Y-%m-%d %I:%M:%S %p %Z'; }
 epoch() { date -d "$1" +%s; }
 
@@ -313,9 +314,21 @@ plan_day() {
 xdotool getmouselocation >/dev/null 2>&1 || fail "the display $DISPLAY does not answer"
 set_clock "$(epoch '2026-03-07 15:59:30 EST')"
 real_start=$(date +%s)
-FAKETIME_FMT=%s FAKETIME_TIMESTAMP_FILE="$clock_file" FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1 \
-    LD_PRELOAD="$faketime_library" "$VELLORI_BIN" >"$work/program.log" 2>&1 &
-program_pid=$!
+start_program() {
+    FAKETIME_FMT=%s FAKETIME_TIMESTAMP_FILE="$clock_file" FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1 \
+        LD_PRELOAD="$faketime_library" "$VELLORI_BIN" >"$work/program.log" 2>&1 &
+    program_pid=$!
+}
+main_window_or_exit() { main_window >/dev/null || ! program_running; }
+start_program
+wait_for 20 main_window_or_exit
+# Under a loaded test run the program once failed to reach the X server at start; that is
+# not what this soak measures, so one more start is allowed, and reported.
+if ! program_running; then
+    echo "$name: the program ended at start; starting it once more:"
+    sed 's/^/  program: /' "$work/program.log" | tail -n 5
+    start_program
+fi
 wait_for 20 main_window >/dev/null || fail "the main window did not appear"
 
 case $plan in
