@@ -4,6 +4,8 @@
 
 #include "app/MediaPlayerView.h"
 
+#include <cmath>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -78,17 +80,37 @@ TEST(MediaPlayer, FileThatIsNotMediaReportsFailure)
     EXPECT_EQ(failures.count(), 2);
 }
 
-// A copy of the alarm sound under `name` in a fresh folder, or the original for an empty name.
+// A fifth of a second of 440 Hz as 16-bit mono WAV: each played name costs little time.
+QByteArray shortTone()
+{
+    constexpr quint32 rate = 44100;
+    constexpr quint32 samples = rate / 5;
+    QByteArray pcm;
+    QDataStream pcmOut(&pcm, QIODevice::WriteOnly);
+    pcmOut.setByteOrder(QDataStream::LittleEndian);
+    for (quint32 index = 0; index < samples; ++index)
+        pcmOut << qint16(8000 * std::sin(2 * M_PI * 440 * index / rate));
+    QByteArray wav;
+    QDataStream out(&wav, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + pcm.size());
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << rate << quint32(rate * 2) << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(pcm.size());
+    out.writeRawData(pcm.constData(), int(pcm.size()));
+    return wav;
+}
+
+// The short tone under `name` in a fresh folder.
 class PlayedFile {
 public:
-    explicit PlayedFile(const QString& name)
+    explicit PlayedFile(const QString& name) : path_(directory_.filePath(name))
     {
-        if (name.isEmpty()) {
-            path_ = alarmSoundInSourceTree();
-            return;
-        }
-        path_ = directory_.filePath(name);
-        QFile::copy(alarmSoundInSourceTree(), path_);
+        QFile file(path_);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(shortTone());
     }
     const QString& path() const { return path_; }
 
@@ -101,10 +123,10 @@ class PlaysToItsEnd : public ::testing::TestWithParam<const char*> {};
 
 // Blanks, letters beyond Latin, URL and shell characters are all part of a file's name.
 INSTANTIATE_TEST_SUITE_P(Names, PlaysToItsEnd,
-                         ::testing::Values("", "My Alarm (copy) 1.wav", "Ünïcode 日本語 ålarm.wav",
+                         ::testing::Values("tone.wav", "My Alarm (copy) 1.wav", "Ünïcode 日本語 ålarm.wav",
                                            "$(touch pwned); `id` & 'q' \"x\" #1 ?.wav", "%20 + %zz.wav"));
 
-TEST_P(PlaysToItsEnd, AlarmSound)
+TEST_P(PlaysToItsEnd, ShortSound)
 {
     // Without a sound server Qt's player never reaches the end of the media.
     if (!soundServerAnswers())

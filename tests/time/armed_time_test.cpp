@@ -86,36 +86,41 @@ INSTANTIATE_TEST_SUITE_P(
         SpanCase{"fall back, the shown second itself", QTime(1, 0), fromUtc(11, 1, 5, 59, 59), fromUtc(11, 1, 6, 0, 0), true},
         SpanCase{"clock set back by a day", QTime(9, 0), at(2026, 5, 5, 10, 0, 0), at(2026, 5, 4, 10, 0, 0), false}));
 
-// Across the fall-back night, second by second, the armed 1:30 AM is shown twice and
-// so comes round exactly twice; the backward jump adds nothing. Disarming on the
-// first firing is what keeps the alarm from ringing the second time.
-TEST(ArmedTimeSpan, FallBackNightComesRoundOncePerShowing)
+// A whole night ticked second by second. On the fall-back night the armed 1:30 AM is
+// shown twice and so comes round exactly twice; the backward jump adds nothing, and
+// disarming on the first firing is what keeps the alarm from ringing the second time.
+// On the spring-forward night 2:30 AM is never shown, yet comes round once.
+struct NightCase {
+    const char* name;
+    QTime armed;
+    QDateTime first;
+    QDateTime last;
+    int comings;
+};
+
+void PrintTo(const NightCase& night, std::ostream* out) { *out << night.name; }
+
+class ArmedTimeNight : public ::testing::TestWithParam<NightCase> {};
+
+TEST_P(ArmedTimeNight, ComesRoundOncePerShowing)
 {
-    const QTime armed(1, 30);
-    QDateTime previous = fromUtc(11, 1, 4, 0, 0);  // 12:00 AM daylight time
-    const QDateTime last = fromUtc(11, 1, 8, 0, 0); // 3:00 AM standard time
+    const NightCase& night = GetParam();
+    QDateTime previous = night.first;
     int comings = 0;
-    for (QDateTime now = previous.addSecs(1); now <= last; now = now.addSecs(1)) {
-        if (armedTimeCameRound(armed, previous, now))
+    for (QDateTime now = previous.addSecs(1); now <= night.last; now = now.addSecs(1)) {
+        if (armedTimeCameRound(night.armed, previous, now))
             ++comings;
         previous = now;
     }
-    EXPECT_EQ(comings, 2);
+    EXPECT_EQ(comings, night.comings);
 }
 
-TEST(ArmedTimeSpan, SpringForwardNightComesRoundOnce)
-{
-    const QTime armed(2, 30);
-    QDateTime previous = fromUtc(3, 8, 5, 0, 0);
-    const QDateTime last = fromUtc(3, 8, 9, 0, 0);
-    int comings = 0;
-    for (QDateTime now = previous.addSecs(1); now <= last; now = now.addSecs(1)) {
-        if (armedTimeCameRound(armed, previous, now))
-            ++comings;
-        previous = now;
-    }
-    EXPECT_EQ(comings, 1);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Nights, ArmedTimeNight,
+    ::testing::Values(
+        // 12:00 AM daylight time to 3:00 AM standard time.
+        NightCase{"fall_back", QTime(1, 30), fromUtc(11, 1, 4, 0, 0), fromUtc(11, 1, 8, 0, 0), 2},
+        NightCase{"spring_forward", QTime(2, 30), fromUtc(3, 8, 5, 0, 0), fromUtc(3, 8, 9, 0, 0), 1}));
 
 } // namespace
 } // namespace vellori

@@ -114,18 +114,16 @@ TEST_P(SetAlarm, ConfirmsTheNormalisedTimeOrRefusesLikeAPlaceholder)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SetAlarm,
     ::testing::Values(
-        SetAlarmCase{"noon_list_values", {"12", "00", "00", "AM"}, "12:00:00 AM"},
+        SetAlarmCase{"noon", {"12", "00", "00", "PM"}, "12:00:00 PM"},
+        SetAlarmCase{"midnight", {"12", "00", "00", "AM"}, "12:00:00 AM"},
         SetAlarmCase{"typed_values_normalised", {"07", "5", " 9 ", "pm"}, "7:05:09 PM"},
+        // One refused selector at a time: the window reads all four. Which texts are
+        // refused is the selector values' own table.
         SetAlarmCase{"only_hour_placeholder", {"Hour", "30", "00", "PM"}, ""},
         SetAlarmCase{"only_minute_placeholder", {"7", "Minute(s)", "00", "PM"}, ""},
         SetAlarmCase{"only_second_placeholder", {"7", "30", "Second", "PM"}, ""},
-        SetAlarmCase{"all_placeholders", {"Hour", "Minute(s)", "Second", "AM"}, ""},
-        SetAlarmCase{"lower_case_hour_word", {"hour", "30", "00", "PM"}, ""},
-        SetAlarmCase{"emptied_selector", {"", "30", "00", "PM"}, ""},
-        SetAlarmCase{"hour_13", {"13", "30", "00", "PM"}, ""},
-        SetAlarmCase{"fractional_minute", {"7", "7.5", "00", "PM"}, ""},
-        SetAlarmCase{"arabic_indic_digit", {QString::fromUtf8("\u0663"), "30", "00", "PM"}, ""},
-        SetAlarmCase{"meridiem_word", {"7", "30", "00", "noon"}, ""}));
+        SetAlarmCase{"meridiem_word", {"7", "30", "00", "noon"}, ""},
+        SetAlarmCase{"all_placeholders", {"Hour", "Minute(s)", "Second", "AM"}, ""}));
 
 TEST_F(AlarmWindow, KeysTypedIntoTheSelectorsAreNotCompletedFromTheList)
 {

@@ -162,7 +162,8 @@ TEST_F(RemindWindow, ClockLabelShowsTheClockText)
 
 TEST_F(RemindWindow, EventTextHoldsLongAndUnusualTextWhole)
 {
-    const QString longText(10000, u'x');
+    // Longer than the 32,767 characters a line edit holds unless told otherwise.
+    const QString longText(40000, u'x');
     remind.Event1().setText(longText);
     EXPECT_EQ(remind.Event1().text(), longText);
     const QString unusual = QString::fromUtf8("tab\there \x01 bell\x07 \xF0\x9F\x98\x80 \xE2\x80\xAE rtl");

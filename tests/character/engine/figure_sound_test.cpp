@@ -89,10 +89,13 @@ TEST_F(FigureSoundTest, InterruptingStopTalkingAndHidingSilenceTheSound)
 {
     perform(Request::Kind::Play, "Wave");
     ASSERT_TRUE(waitUntil([&] { return !sounds.isEmpty(); }));
+    // Each step is checked on a fresh log, so a step that forgets the sound shows.
+    sounds.clear();
     figure->stopTalking();
-    EXPECT_EQ(sounds, (QStringList{"play chime.wav", "stop"}));
+    EXPECT_EQ(sounds, QStringList{"stop"});
+    sounds.clear();
     figure->interrupt();
-    EXPECT_EQ(sounds.last(), "stop");
+    EXPECT_EQ(sounds, QStringList{"stop"});
     sounds.clear();
     perform(Request::Kind::Hide);
     EXPECT_EQ(sounds, QStringList{"stop"});
