@@ -21,8 +21,8 @@ public:
     virtual void setFileName(const QString& fileName) = 0;
     virtual QString fileName() const = 0;
 
-    // Starts the named media from its beginning and returns at once. A missing or
-    // unplayable file never throws: it is reported through failed().
+    // Starts the named media from its beginning and returns at once. Never throws: a
+    // missing or unplayable file, or no sound device, is reported through failed().
     virtual void play() = 0;
 
     // False: the user cannot operate the player's own controls.

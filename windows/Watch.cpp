@@ -105,14 +105,11 @@ void Watch::Timer2_Timer()
     Main_alrm& main = forms.mainAlrm();
     // Stopped before the box: its modal loop would otherwise ring again every 1.5 s.
     main.Timer2().stop();
+    // The player reports a sound it cannot play through failed(), never by throwing: a
+    // silent alarm still shows its box.
     MediaPlayer& player = main.MediaPlayer1();
-    try {
-        player.setFileName(alarmSoundPath());
-        player.play();
-    } catch (const std::exception& error) {
-        // A silent alarm still shows its box.
-        qWarning("The alarm sound cannot be played: %s", error.what());
-    }
+    player.setFileName(alarmSoundPath());
+    player.play();
     forms.runtime().services().messageBoxes.show(QStringLiteral("Alarm Ringing !!!"),
                                                  QStringLiteral("VLR Alarm Triggered...."));
 }

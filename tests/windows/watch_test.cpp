@@ -252,7 +252,7 @@ TEST_F(WatchTest, TicksWhileTheReminderBoxIsOpenDoNotFireItAgain)
 
 TEST_F(WatchTest, UnusualEventTextsAreAnnouncedAndShownWhole)
 {
-    const QString longText(10000, u'w');
+    const QString longText(40000, u'w');  // beyond a line edit's default limit
     const QString controls = QString::fromUtf8("line\tbreak\x01\x1b[31m bell\x07");
     const QString emoji = QString::fromUtf8("\xF0\x9F\x8E\x82 party \xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9 \xE2\x80\xAE");
     int day = 4;
@@ -336,29 +336,20 @@ TEST_F(WatchTest, PeekReleaseOnTheScreenReachesTheUncoveredLabel)
     EXPECT_TRUE(main.Command3().isVisible());
 }
 
-// A player that fails loudly: the ring must still show its box and the program go on.
-class ThrowingPlayer final : public MediaPlayer {
-public:
-    void setFileName(const QString&) override {}
-    QString fileName() const override { return {}; }
-    void play() override { throw PlatformError("no audio device"); }
-    void setEnabled(bool) override {}
-    QWidget* view() override { return nullptr; }
-};
-
-class ThrowingPlayers final : public MediaPlayerFactory {
-public:
-    std::unique_ptr<MediaPlayer> create(QWidget*) override { return std::make_unique<ThrowingPlayer>(); }
-};
-
+// A player that cannot play the alarm sound says so through failed(), as the real one
+// does: the ring must still show its box and the program go on.
 TEST(WatchRing, FailingPlayerStillShowsTheBoxAndDoesNotEndTheProgram)
 {
     FakeServices fakes;
-    ThrowingPlayers players;
-    Runtime runtime(fakes.services(players));
+    fakes.players.unplayable = {alarmSoundPath()};
+    Runtime runtime(fakes.services());
     Forms forms(runtime);
+    QStringList failures;
+    QObject::connect(&forms.mainAlrm().MediaPlayer1(), &MediaPlayer::failed, &forms.mainAlrm().window(),
+                     [&](const QString& reason) { failures << reason; });
     forms.mainAlrm().show();
     runtime.guard([&] { Watch(forms).Timer2_Timer(); });
+    EXPECT_EQ(failures.size(), 1);
     EXPECT_EQ(fakes.boxes.boxes, (std::vector<ShownBox>{{"Alarm Ringing !!!", "VLR Alarm Triggered...."}}));
     EXPECT_TRUE(fakes.exits.statuses.empty());
     EXPECT_FALSE(runtime.hasEnded());
