@@ -26,7 +26,6 @@ public:
 
     // Bytes the sink has taken so far (all speeches); for measuring latency.
     qint64 bytesTaken() const { return buffer_.bytesRead(); }
-    const QAudioSink* sink() const { return sink_.get(); }
 
 private:
     bool sinkIsBroken() const;

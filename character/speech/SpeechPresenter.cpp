@@ -239,9 +239,4 @@ bool SpeechPresenter::isSpeaking() const
     return impl_->state == Impl::State::Speaking;
 }
 
-const QWidget* SpeechPresenter::balloonWindow() const
-{
-    return &impl_->balloon;
-}
-
 } // namespace vellori

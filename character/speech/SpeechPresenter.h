@@ -38,7 +38,6 @@ public:
     // The balloon goes at once (it otherwise lingers about a second after the speech).
     void hideBalloon();
     bool isSpeaking() const;
-    const QWidget* balloonWindow() const;
 
 signals:
     void mouthChanged(vellori::Viseme viseme);

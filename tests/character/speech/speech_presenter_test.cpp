@@ -1,5 +1,6 @@
 // The presenter end to end on outputs that fail, stall or run fast: the balloon, the mouth
 // and finished() behave the same whatever the audio does.
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -31,22 +32,36 @@ qint64 spokenMilliseconds(const QString& text)
     return millisecondsFromSamples(synthesizeWhole(text, {}).sampleCount());
 }
 
+QList<const SpeechBalloon*> balloonWindows()
+{
+    QList<const SpeechBalloon*> balloons;
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (const auto* balloon = qobject_cast<const SpeechBalloon*>(window))
+            balloons.append(balloon);
+    }
+    return balloons;
+}
+
 struct Presenter {
     explicit Presenter(ScriptedAudioOutput::Behaviour behaviour, int speed = 1)
     {
+        const QList<const SpeechBalloon*> before = balloonWindows();
         auto scripted = std::make_unique<ScriptedAudioOutput>(behaviour, speed);
         output = scripted.get();
         presenter = std::make_unique<SpeechPresenter>(std::move(scripted));
         QObject::connect(presenter.get(), &SpeechPresenter::mouthChanged, presenter.get(),
                          [this](Viseme viseme) { mouths.append(viseme); });
+        // The presenter's balloon is the window the user sees: the one top-level balloon it added.
+        for (const SpeechBalloon* window : balloonWindows()) {
+            if (!before.contains(window))
+                balloonWindow = window;
+        }
     }
-    const SpeechBalloon& balloon() const
-    {
-        return static_cast<const SpeechBalloon&>(*presenter->balloonWindow());
-    }
+    const SpeechBalloon& balloon() const { return *balloonWindow; }
 
     ScriptedAudioOutput* output = nullptr;
     std::unique_ptr<SpeechPresenter> presenter;
+    const SpeechBalloon* balloonWindow = nullptr;
     QList<Viseme> mouths;
 };
 
