@@ -11,108 +11,108 @@
 namespace vellori {
 
 QtMediaPlayer::QtMediaPlayer(QWidget* parent)
-    : m_player(new QMediaPlayer(this))
-    , m_audioOutput(new QAudioOutput(this))
-    , m_parent(parent)
+    : player_(new QMediaPlayer(this))
+    , audioOutput_(new QAudioOutput(this))
+    , parent_(parent)
 {
-    m_player->setAudioOutput(m_audioOutput);
-    connect(m_player, &QMediaPlayer::errorOccurred, this, [this] { reportError(); });
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this] { reportStatus(); });
+    player_->setAudioOutput(audioOutput_);
+    connect(player_, &QMediaPlayer::errorOccurred, this, [this] { reportError(); });
+    connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this] { reportStatus(); });
 }
 
 QtMediaPlayer::~QtMediaPlayer()
 {
     // Stop before the outputs go, so no late status reaches a half-destroyed player.
-    m_player->disconnect(this);
-    m_player->stop();
-    m_player->setVideoOutput(nullptr);
+    player_->disconnect(this);
+    player_->stop();
+    player_->setVideoOutput(nullptr);
     // Without a parent window nobody else would free the view.
-    if (m_view && !m_view->parent())
-        delete m_view.data();
+    if (view_ && !view_->parent())
+        delete view_.data();
 }
 
 void QtMediaPlayer::setFileName(const QString& fileName)
 {
-    m_fileName = fileName;
-    m_failureReported = false;
-    m_player->stop();
+    fileName_ = fileName;
+    failureReported_ = false;
+    player_->stop();
     // A missing file is reported once, by play(), rather than again by the backend.
     const bool present = !fileName.isEmpty() && QFileInfo(fileName).isFile();
     // A local file URL: the name is never parsed, so blanks, '#' or shell characters stay part of it.
-    m_player->setSource(present ? QUrl::fromLocalFile(fileName) : QUrl());
-    if (m_view)
-        m_view->showFileName(fileName);
+    player_->setSource(present ? QUrl::fromLocalFile(fileName) : QUrl());
+    if (view_)
+        view_->showFileName(fileName);
 }
 
 QString QtMediaPlayer::fileName() const
 {
-    return m_fileName;
+    return fileName_;
 }
 
 void QtMediaPlayer::play()
 {
     // GStreamer reports a missing file late and vaguely; say plainly what is wrong.
-    if (m_fileName.isEmpty()) {
+    if (fileName_.isEmpty()) {
         emit failed(QStringLiteral("No media file is chosen."));
         return;
     }
-    if (!QFileInfo(m_fileName).isFile()) {
-        emit failed(QStringLiteral("The file %1 does not exist.").arg(m_fileName));
+    if (!QFileInfo(fileName_).isFile()) {
+        emit failed(QStringLiteral("The file %1 does not exist.").arg(fileName_));
         return;
     }
     // Every play reads the file afresh. The GStreamer backend keeps the state of the last
     // pass: after an error it stays silent, and after the end of an MP3 or Ogg stream it
     // plays silence or reports the end at once.
-    m_player->stop();
-    m_player->setSource(QUrl());
-    m_player->setSource(QUrl::fromLocalFile(m_fileName));
-    m_failureReported = false;
-    m_player->play();
+    player_->stop();
+    player_->setSource(QUrl());
+    player_->setSource(QUrl::fromLocalFile(fileName_));
+    failureReported_ = false;
+    player_->play();
 }
 
 void QtMediaPlayer::setEnabled(bool enabled)
 {
-    m_enabled = enabled;
-    if (m_view)
-        m_view->setEnabled(enabled);
+    enabled_ = enabled;
+    if (view_)
+        view_->setEnabled(enabled);
 }
 
 QWidget* QtMediaPlayer::view()
 {
-    if (!m_view) {
-        m_view = new MediaPlayerView(m_parent.data());
-        m_view->setEnabled(m_enabled);
-        m_player->setVideoOutput(&m_view->videoOutput());
+    if (!view_) {
+        view_ = new MediaPlayerView(parent_.data());
+        view_->setEnabled(enabled_);
+        player_->setVideoOutput(&view_->videoOutput());
         connectView();
     }
-    return m_view.data();
+    return view_.data();
 }
 
 void QtMediaPlayer::connectView()
 {
-    MediaPlayerView* view = m_view.data();
-    view->showFileName(m_fileName);
-    view->showDuration(m_player->duration());
-    view->showPosition(m_player->position());
-    view->showPlaying(m_player->playbackState() == QMediaPlayer::PlayingState);
-    view->showPicture(m_player->hasVideo());
+    MediaPlayerView* view = view_.data();
+    view->showFileName(fileName_);
+    view->showDuration(player_->duration());
+    view->showPosition(player_->position());
+    view->showPlaying(player_->playbackState() == QMediaPlayer::PlayingState);
+    view->showPicture(player_->hasVideo());
     connect(view, &MediaPlayerView::playPauseRequested, this, [this] { togglePlayback(); });
-    connect(view, &MediaPlayerView::seekRequested, m_player, &QMediaPlayer::setPosition);
-    connect(m_player, &QMediaPlayer::durationChanged, view, &MediaPlayerView::showDuration);
-    connect(m_player, &QMediaPlayer::positionChanged, view, &MediaPlayerView::showPosition);
-    connect(m_player, &QMediaPlayer::hasVideoChanged, view, &MediaPlayerView::showPicture);
-    connect(m_player, &QMediaPlayer::playbackStateChanged, view,
+    connect(view, &MediaPlayerView::seekRequested, player_, &QMediaPlayer::setPosition);
+    connect(player_, &QMediaPlayer::durationChanged, view, &MediaPlayerView::showDuration);
+    connect(player_, &QMediaPlayer::positionChanged, view, &MediaPlayerView::showPosition);
+    connect(player_, &QMediaPlayer::hasVideoChanged, view, &MediaPlayerView::showPicture);
+    connect(player_, &QMediaPlayer::playbackStateChanged, view,
             [view](QMediaPlayer::PlaybackState state) { view->showPlaying(state == QMediaPlayer::PlayingState); });
 }
 
 void QtMediaPlayer::togglePlayback()
 {
-    switch (m_player->playbackState()) {
+    switch (player_->playbackState()) {
     case QMediaPlayer::PlayingState:
-        m_player->pause();
+        player_->pause();
         return;
     case QMediaPlayer::PausedState:
-        m_player->play();
+        player_->play();
         return;
     case QMediaPlayer::StoppedState:
         // Stopped at the end, or never started: from the beginning, as the window's Play does.
@@ -123,17 +123,17 @@ void QtMediaPlayer::togglePlayback()
 
 void QtMediaPlayer::reportError()
 {
-    if (m_player->error() == QMediaPlayer::NoError || m_failureReported)
+    if (player_->error() == QMediaPlayer::NoError || failureReported_)
         return;
-    m_failureReported = true;
+    failureReported_ = true;
     // The backend may stay "playing" after an error; the view must offer Play again.
-    m_player->stop();
-    emit failed(QStringLiteral("The file %1 cannot be played: %2").arg(m_fileName, m_player->errorString()));
+    player_->stop();
+    emit failed(QStringLiteral("The file %1 cannot be played: %2").arg(fileName_, player_->errorString()));
 }
 
 void QtMediaPlayer::reportStatus()
 {
-    switch (m_player->mediaStatus()) {
+    switch (player_->mediaStatus()) {
     case QMediaPlayer::EndOfMedia:
         emit endOfStream();
         return;

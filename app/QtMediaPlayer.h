@@ -32,16 +32,16 @@ private:
     void togglePlayback();
     void connectView();
 
-    QString m_fileName;
-    bool m_enabled = true;
+    QString fileName_;
+    bool enabled_ = true;
     // GStreamer may raise several errors for one bad file; the user hears of it once.
-    bool m_failureReported = false;
-    QMediaPlayer* m_player;
-    QAudioOutput* m_audioOutput;
-    QPointer<QWidget> m_parent;
+    bool failureReported_ = false;
+    QMediaPlayer* player_;
+    QAudioOutput* audioOutput_;
+    QPointer<QWidget> parent_;
     // Made on first request, since a hidden player needs none; owned by the parent
     // window, which may destroy it before the player.
-    QPointer<MediaPlayerView> m_view;
+    QPointer<MediaPlayerView> view_;
 };
 
 class QtMediaPlayerFactory final : public MediaPlayerFactory {

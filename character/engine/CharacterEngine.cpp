@@ -145,8 +145,7 @@ size_t CharacterEngine::pendingRequests(const QString& characterId) const
 
 void CharacterEngine::enqueue(AgentClientId id, const QString& characterId, Request request)
 {
-    static constexpr const char* names[] = {"Show", "Hide", "MoveTo", "Play", "Speak"};
-    requireLoaded(client(id, characterId), characterId, names[int(request.kind)]);
+    requireLoaded(client(id, characterId), characterId, Request::name(request.kind));
     request.client = id;
     slots_[characterId].queue.push(std::move(request));
     advance(characterId);

@@ -22,6 +22,11 @@ constexpr int formatVersion = 1;
     throw PlatformError(fault.toStdString());
 }
 
+// The mouth shapes by the names a character file gives them.
+const std::pair<const char*, Viseme> visemeNames[] = {
+    {"Rest", Viseme::Rest}, {"Closed", Viseme::Closed}, {"Open", Viseme::Open},
+    {"Wide", Viseme::Wide}, {"Round", Viseme::Round},   {"Teeth", Viseme::Teeth}};
+
 QJsonObject object(const QJsonValue& value, const QString& where)
 {
     if (!value.isObject())
@@ -128,11 +133,8 @@ void parseParts(CharacterData& character, const QJsonObject& root)
 
 void parseFaces(CharacterData& character, const QJsonObject& root)
 {
-    static const std::pair<const char*, Viseme> visemes[] = {
-        {"Rest", Viseme::Rest}, {"Closed", Viseme::Closed}, {"Open", Viseme::Open},
-        {"Wide", Viseme::Wide}, {"Round", Viseme::Round}, {"Teeth", Viseme::Teeth}};
     const QJsonObject mouths = object(root.value("mouths"), "mouths");
-    for (const auto& [name, viseme] : visemes)
+    for (const auto& [name, viseme] : visemeNames)
         character.mouths[viseme] = partList(character, mouths.value(name), QStringLiteral("mouths.%1").arg(name));
     const QJsonObject eyes = object(root.value("eyes"), "eyes");
     character.eyesOpen = partList(character, eyes.value("open"), "eyes.open");
@@ -141,13 +143,10 @@ void parseFaces(CharacterData& character, const QJsonObject& root)
 
 std::optional<Viseme> parseMouth(const QJsonValue& value, const QString& where)
 {
-    static const std::pair<const char*, Viseme> visemes[] = {
-        {"Rest", Viseme::Rest}, {"Closed", Viseme::Closed}, {"Open", Viseme::Open},
-        {"Wide", Viseme::Wide}, {"Round", Viseme::Round}, {"Teeth", Viseme::Teeth}};
     if (value.isUndefined())
         return std::nullopt;
     const QString name = text(value, where);
-    for (const auto& [candidate, viseme] : visemes) {
+    for (const auto& [candidate, viseme] : visemeNames) {
         if (name == QLatin1String(candidate))
             return viseme;
     }
@@ -382,18 +381,16 @@ CharacterData CharacterParser::parse(const QByteArray& bytes, const QDir& soundF
 
 CharacterData CharacterParser::parseFile(const QString& path)
 {
-    const auto failFile = [&](const QString& fault) -> CharacterData {
-        throw PlatformError(QStringLiteral("Cannot load character file '%1': %2").arg(path, fault).toStdString());
-    };
+    const QString inFile = QStringLiteral("Cannot load character file '%1': %2");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return failFile(file.errorString());
+        fail(inFile.arg(path, file.errorString()));
     if (file.size() > CharacterLimits::maxFileBytes)
-        return failFile(QStringLiteral("the file is larger than %1 bytes").arg(CharacterLimits::maxFileBytes));
+        fail(inFile.arg(path, QStringLiteral("the file is larger than %1 bytes").arg(CharacterLimits::maxFileBytes)));
     try {
         return parse(file.readAll(), QFileInfo(path).absoluteDir());
     } catch (const PlatformError& error) {
-        return failFile(QString::fromStdString(error.what()));
+        fail(inFile.arg(path, QString::fromStdString(error.what())));
     }
 }
 

@@ -4,21 +4,37 @@
 
 namespace vellori {
 
-QString Request::describe() const
+const char* Request::name(Kind kind)
 {
     switch (kind) {
     case Kind::Show:
-        return QStringLiteral("Show");
+        return "Show";
     case Kind::Hide:
-        return QStringLiteral("Hide");
+        return "Hide";
     case Kind::MoveTo:
-        return QStringLiteral("MoveTo %1 %2 %3").arg(target.x()).arg(target.y()).arg(speedMs);
+        return "MoveTo";
     case Kind::Play:
-        return QStringLiteral("Play %1").arg(text);
+        return "Play";
     case Kind::Speak:
-        return QStringLiteral("Speak %1").arg(text);
+        return "Speak";
     }
-    return {};
+    return "";
+}
+
+QString Request::describe() const
+{
+    const QString operation = QLatin1String(name(kind));
+    switch (kind) {
+    case Kind::Show:
+    case Kind::Hide:
+        return operation;
+    case Kind::MoveTo:
+        return QStringLiteral("%1 %2 %3 %4").arg(operation).arg(target.x()).arg(target.y()).arg(speedMs);
+    case Kind::Play:
+    case Kind::Speak:
+        return QStringLiteral("%1 %2").arg(operation, text);
+    }
+    return operation;
 }
 
 std::optional<Request> RequestQueue::takeNext()

@@ -22,6 +22,8 @@ struct Request {
     QPoint target;  // top-left for MoveTo
     int speedMs = 0;
 
+    // The operation's name, as errors give it: "MoveTo".
+    static const char* name(Kind kind);
     // One line for logs and tests: "Play Greet", "MoveTo 55 175 1000".
     QString describe() const;
 };
