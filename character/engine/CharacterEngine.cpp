@@ -67,10 +67,14 @@ void CharacterEngine::load(AgentClientId id, const QString& characterId, const Q
         slot.figure = std::make_unique<Figure>(std::move(character), speechFactory_(), this);
         Figure* figure = slot.figure.get();
         figure->setUpcoming([this, characterId] { return slots_[characterId].queue.peek(); });
+        // Idle from the moment the request ends, so that nobody finds the queue empty and
+        // the figure resting while the engine still counts it busy; the next request
+        // starts from the event loop, never inside the figure's own call.
         connect(figure, &Figure::requestDone, this, [this, characterId] {
             slots_[characterId].busy = false;
-            advance(characterId);
-        }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this, characterId] { advance(characterId); },
+                                      Qt::QueuedConnection);
+        });
         connect(figure, &Figure::hideRequested, this, [this, characterId] { hideNow(characterId); });
         connect(figure, &Figure::stopTalkingRequested, this, [this, characterId] { stopTalking(characterId); });
     }
