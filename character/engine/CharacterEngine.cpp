@@ -1,6 +1,7 @@
 #include "character/engine/CharacterEngine.h"
 
 #include "base/PlatformError.h"
+#include "character/speech/SpeechPresenter.h"
 
 namespace vellori {
 

@@ -11,7 +11,7 @@
 #include "character/engine/CharacterLibrary.h"
 #include "character/engine/Figure.h"
 #include "character/engine/RequestQueue.h"
-#include "character/engine/SpeechChannel.h"
+#include "character/speech/SpeechChannel.h"
 
 namespace vellori {
 

@@ -15,7 +15,7 @@
 #include "character/engine/PoseTimeline.h"
 #include "character/engine/RequestQueue.h"
 #include "character/engine/SoundPlayer.h"
-#include "character/engine/SpeechChannel.h"
+#include "character/speech/SpeechChannel.h"
 
 namespace vellori {
 

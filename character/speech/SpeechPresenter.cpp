@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "character/speech/PlaybackClock.h"
-#include "character/speech/SinkAudioOutput.h"
+#include "character/speech/PulseAudioOutput.h"
 #include "character/speech/SpeechBalloon.h"
 #include "character/speech/SpeechTimeline.h"
 #include "character/speech/SynthesisWorker.h"
@@ -197,12 +197,12 @@ void SpeechPresenter::Impl::setMouth(Viseme viseme)
 }
 
 SpeechPresenter::SpeechPresenter(QObject* parent)
-    : SpeechPresenter(std::make_unique<SinkAudioOutput>(), parent)
+    : SpeechPresenter(std::make_unique<PulseAudioOutput>(), parent)
 {
 }
 
 SpeechPresenter::SpeechPresenter(std::unique_ptr<AudioOutput> output, QObject* parent)
-    : QObject(parent)
+    : SpeechChannel(parent)
     , impl_(std::make_unique<Impl>(*this, std::move(output)))
 {
 }
@@ -237,6 +237,11 @@ void SpeechPresenter::hideBalloon()
 bool SpeechPresenter::isSpeaking() const
 {
     return impl_->state == Impl::State::Speaking;
+}
+
+SpeechFactory presenterSpeechFactory()
+{
+    return [] { return std::make_unique<SpeechPresenter>(); };
 }
 
 } // namespace vellori

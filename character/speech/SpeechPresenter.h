@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 
+#include "character/speech/SpeechChannel.h"
 #include "character/speech/VoiceSettings.h"
 
 class QWidget;
@@ -15,7 +16,7 @@ namespace vellori {
 
 class AudioOutput;
 
-class SpeechPresenter : public QObject {
+class SpeechPresenter : public SpeechChannel {
     Q_OBJECT
 public:
     // Plays through the default audio device.
@@ -24,28 +25,27 @@ public:
     explicit SpeechPresenter(std::unique_ptr<AudioOutput> output, QObject* parent = nullptr);
     ~SpeechPresenter() override;
 
-    void setVoice(const VoiceSettings& voice);
+    void setVoice(const VoiceSettings& voice) override;
 
     // Starts speaking `text` (always plain text) with the balloon beside `figure`
     // (the figure window's frame in global logical pixels). Emits finished() once done,
     // never before speak() returns. A speech still going is cut short: its finished()
     // comes just before speak() returns, once this one has begun.
-    void speak(const QString& text, const QRect& figure);
+    void speak(const QString& text, const QRect& figure) override;
     // The figure moved or was dragged: the balloon follows.
-    void setAnchor(const QRect& figure);
+    void setAnchor(const QRect& figure) override;
     // Cuts the current speech short; emits finished() if something was being spoken.
-    void stop();
+    void stop() override;
     // The balloon goes at once (it otherwise lingers about a second after the speech).
-    void hideBalloon();
-    bool isSpeaking() const;
-
-signals:
-    void mouthChanged(vellori::Viseme viseme);
-    void finished();
+    void hideBalloon() override;
+    bool isSpeaking() const override;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// Speech for each figure of the running program.
+SpeechFactory presenterSpeechFactory();
 
 } // namespace vellori

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "character/engine/SpeechChannel.h"
+#include "character/speech/SpeechChannel.h"
 
 namespace vellori::testing {
 

@@ -31,7 +31,4 @@ signals:
 
 using SpeechFactory = std::function<std::unique_ptr<SpeechChannel>()>;
 
-// The real thing: synthesis, audio and the word balloon.
-SpeechFactory presenterSpeechFactory();
-
 } // namespace vellori

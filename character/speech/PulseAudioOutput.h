@@ -1,0 +1,30 @@
+#pragma once
+// Plays speech on the PulseAudio server (or PipeWire's stand-in for it) through one small
+// stream, and reads back what the server has actually played from its timing reports.
+// Everything is asynchronous: no call waits on the server, so a server that is missing,
+// stalls or goes away never blocks the program; it merely reports nothing played.
+
+#include <memory>
+
+#include "character/speech/AudioOutput.h"
+
+namespace vellori {
+
+class PulseAudioOutput : public AudioOutput {
+public:
+    // Starts connecting at once, so that the first speech finds the stream ready.
+    PulseAudioOutput();
+    ~PulseAudioOutput() override;
+
+    void begin() override;
+    void write(const QByteArray& pcm) override;
+    void end() override;
+    void discard() override;
+    std::optional<qint64> playedMicroseconds() const override;
+
+private:
+    class Server;
+    std::unique_ptr<Server> server_;
+};
+
+} // namespace vellori
