@@ -1,12 +1,14 @@
 #include "character/speech/SpeechPresenter.h"
 
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QTimer>
 
 #include "character/speech/PlaybackClock.h"
 #include "character/speech/PulseAudioOutput.h"
 #include "character/speech/SpeechBalloon.h"
 #include "character/speech/SpeechTimeline.h"
+#include "character/speech/SpokenText.h"
 #include "character/speech/SynthesisWorker.h"
 
 namespace vellori {
@@ -43,6 +45,7 @@ struct SpeechPresenter::Impl {
     SpeechBalloon balloon;
     VoiceSettings voice;
     SpeechTimeline timeline;
+    SpokenText spoken;
     PlaybackClock clock;
     QElapsedTimer wall;
     QTimer frameTimer;
@@ -82,7 +85,8 @@ void SpeechPresenter::Impl::speak(const QString& text, const QRect& figure)
     }
     const bool cutShort = halt();
     // Synthesis first: its first audio is ready while the rest is set up.
-    job = worker.start(text, voice);
+    spoken = SpokenText(text, dateOrderOf(QLocale::system()));
+    job = worker.start(spoken.text(), voice);
     state = State::Speaking;
     timeline = SpeechTimeline(text);
     output->begin();
@@ -139,7 +143,11 @@ void SpeechPresenter::Impl::takeChunk(quint64 chunkJob, const SpeechChunk& chunk
         return;
     output->write(chunk.pcm);
     timeline.addAudio(chunk.pcm.size() / 2);
-    timeline.addWords(chunk.words);
+    // Synthesis counts in the spoken text; the balloon shows the text as given.
+    QList<WordMark> words = chunk.words;
+    for (WordMark& word : words)
+        std::tie(word.textStart, word.textLength) = spoken.shownSpan(word.textStart, word.textLength);
+    timeline.addWords(words);
     timeline.addMouths(chunk.mouths);
 }
 

@@ -28,9 +28,10 @@ public:
     void setVoice(const VoiceSettings& voice) override;
 
     // Starts speaking `text` (always plain text) with the balloon beside `figure`
-    // (the figure window's frame in global logical pixels). Emits finished() once done,
-    // never before speak() returns. A speech still going is cut short: its finished()
-    // comes just before speak() returns, once this one has begun.
+    // (the figure window's frame in global logical pixels). The balloon shows `text` as
+    // given; the voice reads its dates and times as a person would. Emits finished()
+    // once done, never before speak() returns. A speech still going is cut short: its
+    // finished() comes just before speak() returns, once this one has begun.
     void speak(const QString& text, const QRect& figure) override;
     // The figure moved or was dragged: the balloon follows.
     void setAnchor(const QRect& figure) override;

@@ -116,6 +116,18 @@ TEST(SpeechPresenter, HandsTheWholeSynthesisToTheOutput)
     EXPECT_EQ(speaking.output->ends, 1);
 }
 
+TEST(SpeechPresenter, TheVoiceReadsTimesAsSaidWhileTheBalloonShowsThemAsGiven)
+{
+    const QString shown = QStringLiteral("It is 12:00:00 AM.");
+    Presenter speaking(ScriptedAudioOutput::Behaviour::Fast, 20);
+    QSignalSpy finished(speaking.presenter.get(), &SpeechPresenter::finished);
+    speaking.presenter->speak(shown, figure);
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_TRUE(aboutTheSameLength(speaking.output->written, QStringLiteral("It is 12 midnight.")));
+    EXPECT_FALSE(aboutTheSameLength(speaking.output->written, shown));
+    EXPECT_EQ(speaking.balloon().visibleText().join(QString()), shown);
+}
+
 TEST(SpeechPresenter, StopCutsShortOnceAndNothingComesLater)
 {
     Presenter speaking(ScriptedAudioOutput::Behaviour::Broken);
