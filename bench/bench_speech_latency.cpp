@@ -1,7 +1,8 @@
 // Speech as the user meets it, on the sound server's null sink (run inside
 // scripts/headless.sh): how long from speak() until the first audio is at the server and
-// until it plays at the sink, for the first sentence after start (the presenter made at
-// that moment), the first after 16 s of silence and the others;
+// until it plays at the sink, for the first sentence after start (the presenter made a
+// second before, as the program loads its character before it appears and speaks), the
+// first after 16 s of silence and the others;
 // and how far the balloon's words are from the voice: the moment the balloon shows a word
 // against the moment the sink plays that word, over several sentences.
 //
@@ -284,7 +285,10 @@ void speechInStepWithTheSink(benchmark::State& state)
         enum class Moment { FirstAfterStart, FirstAfterSilence, Later };
         std::vector<Moment> moments;
         {
-            SpeechPresenter presenter;  // created and spoken to at once: the first after start
+            // As at the program's start: the character is loaded, then appears (about a
+            // second) before the first Speak.
+            SpeechPresenter presenter;
+            spin(1000);
             for (int round = 0; round < 2; ++round) {
                 for (const QString& sentence : sentences) {
                     moments.push_back(spoken.empty() ? Moment::FirstAfterStart

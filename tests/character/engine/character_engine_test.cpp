@@ -32,15 +32,11 @@ protected:
     }
     bool settled()
     {
-        const bool resting = waitUntil([&] {
+        return waitUntil([&] {
             Figure* figure = engine.figure(tiny);
             return engine.pendingRequests(tiny) == 0
                 && (figure->activity() == FigureActivity::Resting || figure->activity() == FigureActivity::Hidden);
         });
-        // The figure reports its request done through the event queue: let the engine take
-        // it up, or the next request would wait behind one that is already over.
-        QCoreApplication::sendPostedEvents(&engine, QEvent::MetaCall);
-        return resting;
     }
     static QString messageOf(const std::function<void()>& call)
     {
