@@ -9,9 +9,9 @@
 namespace vellori {
 
 // Where the About window looks for the System Information tool.
-inline const QString systemInformationKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
+inline const QString systemInformationKey = QStringLiteral("SOFTWARE\\Shared Tools\\MSINFO");
 inline const QString systemInformationPathValue = QStringLiteral("PATH");
-inline const QString sharedToolsLocationKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location");
+inline const QString sharedToolsLocationKey = QStringLiteral("SOFTWARE\\Shared Tools Location");
 inline const QString sharedToolsLocationValue = QStringLiteral("MSINFO");
 
 // Graphical system-information programs that Debian ships, the closest match first.
@@ -23,9 +23,9 @@ public:
     explicit SystemInformationRegistry(QStringList searchFolders = {});
 
     // "PATH" of the MSINFO key: the found program's full path. "MSINFO" of the Shared Tools
-    // Location key: the folder it lies in (the window then looks there for the program by
-    // its Linux name, as Windows looks for MSINFO32.EXE). Both are texts stored with their
-    // terminating NUL, as Windows stores them. The PATH is searched afresh on every read.
+    // Location key: the folder it lies in, where the window then looks for the program by
+    // its own name. Both are texts stored with their terminating NUL, as registry texts are.
+    // The PATH is searched afresh on every read.
     std::optional<RegistryValue> value(RegistryRoot root, const QString& keyPath,
                                        const QString& valueName) const override;
 
