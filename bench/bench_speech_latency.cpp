@@ -126,10 +126,10 @@ public:
 private:
     void record()
     {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, monitorRate, 1};
+        const pa_sample_spec format{PA_SAMPLE_S16LE, monitorRate, 1};
         // An idle sink feeds its monitor nothing and wakes up with a jolt; silence played
         // throughout keeps it running, so that its timing is steady from the first sentence.
-        silence_ = pa_stream_new(context_, "silence", &spec, nullptr);
+        silence_ = pa_stream_new(context_, "silence", &format, nullptr);
         pa_stream_set_write_callback(silence_, [](pa_stream* stream, size_t length, void*) {
             void* data = nullptr;
             if (pa_stream_begin_write(stream, &data, &length) == 0 && data) {
@@ -138,7 +138,7 @@ private:
             }
         }, nullptr);
         pa_stream_connect_playback(silence_, nullptr, nullptr, pa_stream_flags_t(0), nullptr, nullptr);
-        stream_ = pa_stream_new(context_, "sink monitor", &spec, nullptr);
+        stream_ = pa_stream_new(context_, "sink monitor", &format, nullptr);
         pa_stream_set_read_callback(stream_, [](pa_stream*, size_t, void* self) {
             static_cast<SinkMonitor*>(self)->take();
         }, this);
@@ -148,7 +148,7 @@ private:
             monitor->ready_ = pa_stream_get_state(stream) == PA_STREAM_READY;
         }, this);
         pa_buffer_attr buffer{uint32_t(-1), uint32_t(-1), uint32_t(-1), uint32_t(-1),
-                              uint32_t(pa_usec_to_bytes(5000, &spec))};
+                              uint32_t(pa_usec_to_bytes(5000, &format))};
         const char* sink = "@DEFAULT_MONITOR@";
         pa_stream_connect_record(stream_, sink, &buffer,
                                  pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING
