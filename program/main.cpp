@@ -1,6 +1,9 @@
 // Start-up: the application owns the services and the windows; the runtime loads and
 // shows the splash, and the program runs until no window is left.
 
+#include <cstdio>
+#include <optional>
+
 #include <QApplication>
 #include <QStyleFactory>
 
@@ -11,6 +14,7 @@
 #include "app/ProgramExit.h"
 #include "app/ProgramLauncher.h"
 #include "app/QtMediaPlayer.h"
+#include "app/RunningCopy.h"
 #include "app/Runtime.h"
 #include "app/SystemInformationRegistry.h"
 #include "character/engine/CharacterEngine.h"
@@ -19,6 +23,26 @@
 #include "windows/CharacterPicture.h"
 #include "windows/Forms.h"
 #include "windows/Intro.h"
+
+namespace {
+
+// A later start in the same session leaves the work to the copy that runs.
+std::optional<int> endAsLaterStart(vellori::RunningCopy::Role role)
+{
+    switch (role) {
+    case vellori::RunningCopy::Role::First:
+        return std::nullopt;
+    case vellori::RunningCopy::Role::Second:
+        std::printf("Vellori is already running: its window comes to the front.\n");
+        return 0;
+    case vellori::RunningCopy::Role::Unanswered:
+        std::fprintf(stderr, "Vellori is already running but does not answer.\n");
+        return 1;
+    }
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -45,6 +69,9 @@ int main(int argc, char* argv[])
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // The windows come and go; the runtime decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
+    RunningCopy runningCopy(runningCopySocketPath());
+    if (const std::optional<int> status = endAsLaterStart(runningCopy.claim()))
+        return *status;
     installFontSubstitutes();
     applyDefaultFont();
 
@@ -58,6 +85,8 @@ int main(int argc, char* argv[])
     QtFileDialog fileDialog;
     Runtime runtime(Services{clock, messageBoxes, characters, mediaPlayers, programExit, registry, programs, fileDialog});
     Forms forms(runtime);
+    QObject::connect(&runningCopy, &RunningCopy::laterStartSeen, &application,
+                     [&] { runtime.guard([&] { forms.comeForward(); }); });
 
     runtime.guard([&] {
         QApplication::setWindowIcon(QIcon(characterPicture(QSize(64, 64), 2.0)));

@@ -36,4 +36,18 @@ std::vector<Form*> Forms::all()
             media_.get(), agntTest_.get(), helper_.get(), note_.get(), about_.get()};
 }
 
+void Forms::comeForward()
+{
+    // The main windows first; otherwise whichever window has taken their place on screen.
+    const std::vector<LinkedForm*> candidates = {mainAlrm_.get(), main_.get(), alarm_.get(), remind_.get(),
+                                                 media_.get(), agntTest_.get(), note_.get(), helper_.get(),
+                                                 intro_.get()};
+    for (LinkedForm* form : candidates) {
+        if (form->isLoaded() && form->isVisible()) {
+            form->comeForward();
+            return;
+        }
+    }
+}
+
 } // namespace vellori

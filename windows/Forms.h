@@ -42,6 +42,9 @@ public:
     // Every kind, for bookkeeping such as "is anything loaded".
     std::vector<Form*> all();
 
+    // A later start of the program brings forward the window the user works in.
+    void comeForward();
+
 private:
     Runtime& runtime_;
     std::unique_ptr<Intro> intro_;

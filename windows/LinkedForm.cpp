@@ -23,6 +23,12 @@ void LinkedForm::forgetControls()
     agent_ = nullptr;
 }
 
+void LinkedForm::comeForward()
+{
+    setFocus();
+    link().speak(QStringLiteral("I am already here!"));
+}
+
 CharacterLink& LinkedForm::link()
 {
     window();

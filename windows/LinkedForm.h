@@ -17,6 +17,10 @@ public:
     LinkedForm(Forms& forms, const QString& name);
     ~LinkedForm() override;
 
+    // A later start of the program: this window comes to the front and Merlin says that he
+    // is already here.
+    void comeForward();
+
 protected:
     void createControls(FormWindow& window) override;
     void forgetControls() override;

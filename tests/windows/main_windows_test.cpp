@@ -224,3 +224,19 @@ TEST_F(MainWindowsTest, UnloadLetsGoOfTheCharacterAtOnceNotWhenTheWidgetsGo)
         EXPECT_EQ(agents.holders(), QStringList{"Main_alrm"}) << form->name().toStdString();
     }
 }
+
+TEST_F(MainWindowsTest, LaterStartBringsForwardTheWindowInUse)
+{
+    forms.mainAlrm().show();
+    forms.mainAlrm().hide();
+    forms.remind().show();  // the user is setting the reminder
+    agents.clear();
+    forms.comeForward();
+    EXPECT_EQ(agents.linesOf("Remind"), QStringList{"Speak I am already here!"});
+    EXPECT_TRUE(agents.linesOf("Main_alrm").isEmpty());
+
+    forms.mainAlrm().show();
+    agents.clear();
+    forms.comeForward();
+    EXPECT_EQ(agents.linesOf("Main_alrm"), QStringList{"Speak I am already here!"});
+}

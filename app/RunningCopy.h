@@ -1,0 +1,44 @@
+#pragma once
+// One running copy per desktop session: the first start holds a lock and listens on a local
+// socket; a later start tells that copy to come forward and then ends.
+
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+
+namespace vellori {
+
+class RunningCopy : public QObject {
+    Q_OBJECT
+public:
+    enum class Role {
+        First,       // this process is the running copy and answers later starts
+        Second,      // a live copy was told to come forward
+        Unanswered,  // a live copy holds the lock but did not answer in time
+    };
+
+    // `socketPath` names the socket; the lock lies beside it with ".lock" appended.
+    explicit RunningCopy(QString socketPath, QObject* parent = nullptr);
+    ~RunningCopy() override;
+
+    // The lock is the kernel's, so a copy that died (even by kill -9) leaves nothing that
+    // blocks the next start; its socket file is taken over.
+    Role claim(int answerWaitMs = 10000);
+
+signals:
+    void laterStartSeen();
+
+private:
+    bool takeLock();
+    bool tellRunningCopy(int answerWaitMs);
+    void answer();
+
+    QString socketPath_;
+    int lockFile_ = -1;
+    QLocalServer server_;
+};
+
+// The socket's path for this user and display, in the user's runtime directory.
+QString runningCopySocketPath();
+
+} // namespace vellori
