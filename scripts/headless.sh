@@ -2,12 +2,26 @@
 # Runs a command inside a private headless desktop: its own Xvfb display and its own
 # PulseAudio server whose default sink is a null sink named vellori_sink (record it with
 # `parec -d vellori_sink.monitor`). Both are stopped when the command ends.
+# With VELLORI_WM=openbox (or a leading `--wm openbox`) a window manager runs on the display
+# too, for behaviour that only a real window manager shows (stacking, always-on-top).
 set -euo pipefail
+
+window_manager=${VELLORI_WM:-}
+if [ "${1:-}" = "--wm" ]; then
+    window_manager=${2:?"headless.sh: --wm needs a window manager name"}
+    shift 2
+fi
+case "$window_manager" in
+    ""|openbox) ;;
+    *) echo "headless.sh: unknown window manager '$window_manager' (only openbox)" >&2; exit 2 ;;
+esac
 
 work=$(mktemp -d /tmp/vellori-headless.XXXXXX)
 xvfb_pid=""
 pulse_pid=""
+wm_pid=""
 cleanup() {
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
@@ -42,6 +56,21 @@ for _ in 1 2 3; do
 done
 if [ -z "$started" ]; then
     echo "headless.sh: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1
+fi
+
+# The window manager owns the display once it has set _NET_SUPPORTING_WM_CHECK on the root.
+if [ -n "$window_manager" ]; then
+    command -v openbox >/dev/null || { echo "headless.sh: openbox is not installed" >&2; exit 1; }
+    openbox --sm-disable --config-file /dev/null >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.05
+    done
+    if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+        echo "headless.sh: openbox did not start:" >&2; cat "$work/wm.log" >&2; exit 1
+    fi
+    export VELLORI_WM="$window_manager"
 fi
 
 mkdir -p "$work/pulse"

@@ -18,7 +18,7 @@ run_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xclip x11-utils x11-xserver-utils pulseaudio pulseaudio-utils sox faketime imagemagick
-  clang libclang-rt-14-dev python3 procps
+  clang libclang-rt-14-dev python3 procps openbox
   lame vorbis-tools flac
   desktop-file-utils appstream dpkg-dev lintian man-db
 )
