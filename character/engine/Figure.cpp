@@ -31,6 +31,16 @@ QRect availableGeometryAt(QPoint point)
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+bool samePose(const FigurePose& a, const FigurePose& b)
+{
+    const auto samePart = [](const PartPose& p, const PartPose& q) {
+        return p.rotation == q.rotation && p.x == q.x && p.y == q.y && p.scaleX == q.scaleX && p.scaleY == q.scaleY
+            && p.opacity == q.opacity && p.visible == q.visible;
+    };
+    return a.mouth == b.mouth && a.eyesClosed == b.eyesClosed
+        && std::equal(a.parts.begin(), a.parts.end(), b.parts.begin(), b.parts.end(), samePart);
+}
+
 } // namespace
 
 QPoint clampToScreen(QPoint topLeft, QSize size, const QRect& available)
@@ -209,15 +219,33 @@ void Figure::onFrame()
     for (const QString& sound : timeline_->soundsReached(soundedUntilMs_, elapsed))
         sounds_->play(sound);
     soundedUntilMs_ = elapsed;
-    bool ended = timeline_->isFinishedAt(elapsed);
     if (activity_ == FigureActivity::Moving) {
         const double progress = applyEasing(Easing::InOut, double(elapsed) / moveDuration_);
         moveWindow(moveFrom_ + (moveTo_ - moveFrom_) * progress);
-        ended = elapsed >= moveDuration_;
     }
     showFrame();
-    if (ended)
+    if (clipEndedAt(elapsed))
         onClipEnded();
+}
+
+bool Figure::clipEndedAt(int elapsedMs) const
+{
+    switch (activity_) {
+    case FigureActivity::Moving:
+        return elapsedMs >= moveDuration_;
+    case FigureActivity::Speaking:  // a loop goes on until the speech ends
+        return timeline_->isFinishedAt(elapsedMs);
+    case FigureActivity::Appearing:
+    case FigureActivity::Disappearing:
+    case FigureActivity::Playing:
+    case FigureActivity::Returning:
+    case FigureActivity::Idling:
+    case FigureActivity::Hidden:
+    case FigureActivity::Resting:
+        // Whatever the file says, a loop here plays one cycle: every request must end.
+        return elapsedMs >= timeline_->duration();
+    }
+    return true;
 }
 
 void Figure::onClipEnded()
@@ -249,11 +277,11 @@ void Figure::onClipEnded()
             rest();
             return finishRequest();
         }
-        return startReturn(FigureActivity::Returning);
+        return settle();
     }
     case FigureActivity::Moving:
     case FigureActivity::Idling:
-        return startReturn(FigureActivity::Returning);
+        return settle();
     case FigureActivity::Returning:
         rest();
         return finishRequest();
@@ -262,6 +290,16 @@ void Figure::onClipEnded()
     case FigureActivity::Resting:
         return;
     }
+}
+
+void Figure::settle()
+{
+    // An animation that ends at rest needs no blend back to it: the next request starts now.
+    if (samePose(pose_, FigurePose::rest(*character_))) {
+        rest();
+        return finishRequest();
+    }
+    startReturn(FigureActivity::Returning);
 }
 
 void Figure::onSpeechFinished()

@@ -63,7 +63,9 @@ private:
     void startReturn(FigureActivity next);
     void runClip(PoseTimeline timeline, FigureActivity activity);
     void onFrame();
+    bool clipEndedAt(int elapsedMs) const;
     void onClipEnded();
+    void settle();
     void onSpeechFinished();
     void finishRequest();
     void rest();
