@@ -8,6 +8,9 @@ namespace vellori {
 namespace {
 
 constexpr int defaultMoveSpeedMs = 1000;
+// Long enough for a window that releases him and opens the next one (the splash handing
+// over to the main window) to pass him on without a flicker.
+constexpr int handOverMs = 500;
 
 [[noreturn]] void fail(const QString& message)
 {
@@ -78,7 +81,12 @@ void CharacterEngine::load(AgentClientId id, const QString& characterId, const Q
         });
         connect(figure, &Figure::hideRequested, this, [this, characterId] { hideNow(characterId); });
         connect(figure, &Figure::stopTalkingRequested, this, [this, characterId] { stopTalking(characterId); });
+        slot.hideAfterRelease = std::make_unique<QTimer>();
+        slot.hideAfterRelease->setSingleShot(true);
+        slot.hideAfterRelease->setInterval(handOverMs);
+        connect(slot.hideAfterRelease.get(), &QTimer::timeout, this, [this, characterId] { hideIfUnheld(characterId); });
     }
+    slot.hideAfterRelease->stop();
     ++slot.references;
     owner.characters.insert(characterId);
 }
@@ -162,6 +170,14 @@ void CharacterEngine::release(AgentClientId id, const QString& characterId)
     Slot& slot = slots_[characterId];
     slot.queue.dropClient(id);
     if (--slot.references > 0)
+        return;
+    slot.hideAfterRelease->start();
+}
+
+void CharacterEngine::hideIfUnheld(const QString& characterId)
+{
+    Slot& slot = slots_[characterId];
+    if (slot.references > 0)
         return;
     Request hide;
     hide.kind = Request::Kind::Hide;

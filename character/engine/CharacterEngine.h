@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <QObject>
+#include <QTimer>
 
 #include "character/AgentServer.h"
 #include "character/engine/CharacterLibrary.h"
@@ -52,12 +53,15 @@ private:
         RequestQueue queue;
         int references = 0;
         bool busy = false;
+        // The last release hides him only if no window takes him over meanwhile.
+        std::unique_ptr<QTimer> hideAfterRelease;
     };
 
     Client& client(AgentClientId id, const QString& characterId);
     void requireLoaded(const Client& owner, const QString& characterId, const char* operation) const;
     void enqueue(AgentClientId id, const QString& characterId, Request request);
     void release(AgentClientId id, const QString& characterId);
+    void hideIfUnheld(const QString& characterId);
     void advance(const QString& characterId);
     void hideNow(const QString& characterId);
     void stopTalking(const QString& characterId);

@@ -96,6 +96,7 @@ TEST_F(CharacterEngineTest, LastReleaseHidesTheFigure)
     ASSERT_TRUE(settled());
     EXPECT_TRUE(engine.figure(tiny)->window().isVisible());
     engine.closeClient(intro);  // closing a client releases what it still holds
+    ASSERT_TRUE(waitUntil([&] { return !engine.figure(tiny)->window().isVisible(); }));
     ASSERT_TRUE(settled());
     EXPECT_EQ(started.last(), "Hide");
     EXPECT_EQ(engine.references(tiny), 0);
@@ -240,6 +241,75 @@ TEST_F(CharacterEngineTest, AnAnimationHoldsItsLastPoseOnlyForItsContinuation)
     ASSERT_TRUE(settled());
     EXPECT_EQ(armAtStart, (QList<double>{30.0, 0.0}));
     EXPECT_EQ(started, (QStringList{"Show", "Play Hold", "Play Release", "Play Hold", "Play Wave"}));
+}
+
+// Counts the times a window is withdrawn from the screen.
+class HideCounter : public QObject {
+public:
+    int hides = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        hides += event->type() == QEvent::Hide;
+        return false;
+    }
+};
+
+TEST_F(CharacterEngineTest, AWindowTakingHimOverRightAfterTheLastReleaseKeepsHimOnScreen)
+{
+    const AgentClientId intro = attached("Intro");
+    engine.show(intro, tiny, ShowArgument::Omitted);
+    ASSERT_TRUE(settled());
+    HideCounter counter;
+    engine.figure(tiny)->window().installEventFilter(&counter);
+    // The splash's hand-over: release, then the main window attaches and greets.
+    engine.unload(intro, tiny);
+    const AgentClientId main = attached("Main");
+    engine.moveTo(main, tiny, 55, 175, 100);
+    engine.show(main, tiny, ShowArgument::Omitted);
+    engine.play(main, tiny, "Wave");
+    engine.speak(main, tiny, "Welcome");
+    ASSERT_TRUE(settled());
+    spin(700);  // past the hand-over time
+    EXPECT_EQ(started, (QStringList{"Show", "MoveTo 55 175 100", "Show", "Play Wave", "Speak Welcome"}));
+    EXPECT_EQ(counter.hides, 0);
+    EXPECT_TRUE(engine.figure(tiny)->window().isVisible());
+
+    // Nobody takes him over: he goes after the hand-over time.
+    engine.unload(main, tiny);
+    spin(100);
+    EXPECT_TRUE(engine.figure(tiny)->window().isVisible());
+    ASSERT_TRUE(waitUntil([&] { return !engine.figure(tiny)->window().isVisible(); }));
+    EXPECT_EQ(started.last(), "Hide");
+}
+
+// A character file may mark any animation as a loop; only walking and talking repeat,
+// everything else plays one cycle, so the queue always moves on.
+TEST_F(CharacterEngineTest, LoopingAnimationsStillEndTheirRequests)
+{
+    for (const char* looped : {"Appear", "Wave", "Vanish", "Hold"}) {
+        SCOPED_TRACE(looped);
+        QJsonObject character = tinyCharacter();
+        QJsonObject animations = character["animations"].toObject();
+        QJsonObject animation = animations[looped].toObject();
+        animation["loop"] = true;
+        animations[looped] = animation;
+        character["animations"] = animations;
+        CharacterFolder looping;
+        const QString path = looping.write("Looping.acs", character);
+        QStringList said;
+        CharacterEngine loopEngine(nullptr, fakeSpeech(&said));
+        const AgentClientId client = loopEngine.openClient("Main");
+        loopEngine.load(client, tiny, path);
+        loopEngine.show(client, tiny, ShowArgument::Omitted);
+        loopEngine.play(client, tiny, "Wave");
+        loopEngine.play(client, tiny, "Hold");
+        loopEngine.speak(client, tiny, "Still here");
+        EXPECT_TRUE(waitUntil([&] { return said == QStringList{"Still here"}; }));
+        loopEngine.unload(client, tiny);
+        EXPECT_TRUE(waitUntil([&] { return !loopEngine.figure(tiny)->isShown(); }));
+    }
 }
 
 } // namespace
