@@ -220,7 +220,8 @@ private:
             fail(QStringLiteral("%1 '%2' is longer than %3 characters").arg(where, name.left(16) + "...")
                      .arg(CharacterLimits::maxSoundNameLength));
         // Only a plain name in the character's own folder: a file may not point anywhere else.
-        if (name.contains('/') || name.contains('\\') || name.startsWith('.'))
+        // A leading ":" would name one of Qt's built-in resources instead of a file.
+        if (name.contains('/') || name.contains('\\') || name.startsWith('.') || name.startsWith(':'))
             fail(QStringLiteral("%1 '%2' must be a plain file name beside the character file").arg(where, name));
         for (const QChar character : name) {
             if (character.unicode() < 0x20)
@@ -231,12 +232,15 @@ private:
         const QFileInfo file(folder_.filePath(name));
         if (!file.exists())
             fail(QStringLiteral("%1 names the sound file '%2', which does not exist").arg(where, name));
-        if (!file.isFile())
+        // A link beside the file could lead anywhere on the disk.
+        if (file.isSymLink())
+            fail(QStringLiteral("%1 names '%2', which is a symbolic link, not a file").arg(where, name));
+        if (!file.isFile() || file.canonicalPath() != folder_.canonicalPath())
             fail(QStringLiteral("%1 names '%2', which is not a regular file").arg(where, name));
         if (file.size() > CharacterLimits::maxSoundBytes)
             fail(QStringLiteral("%1 names the sound file '%2', which is larger than %3 bytes")
                      .arg(where, name).arg(CharacterLimits::maxSoundBytes));
-        return file.absoluteFilePath();
+        return file.canonicalFilePath();
     }
 
     QDir folder_;

@@ -125,6 +125,8 @@ const MalformedCase malformedCases[] = {
      "animation 'Wave' key 0.sound '/etc/passwd' must be a plain file name beside the character file"},
     {"SoundInSubfolder", [] { return QJsonDocument(withSound("a/b.wav")).toJson(); },
      "animation 'Wave' key 0.sound 'a/b.wav' must be a plain file name beside the character file"},
+    {"SoundQtResource", [] { return QJsonDocument(withSound(":chime.wav")).toJson(); },
+     "animation 'Wave' key 0.sound ':chime.wav' must be a plain file name beside the character file"},
     {"SoundNotWav", [] { return QJsonDocument(withSound("fanfare.mp3")).toJson(); },
      "animation 'Wave' key 0.sound 'fanfare.mp3' must name a .wav file"},
     {"SoundNameTooLong", [] { return QJsonDocument(withSound(QString(61, 'a') + ".wav")).toJson(); },
@@ -158,6 +160,10 @@ TEST(CharacterParser, SoundFilesMustBeRegularFilesBesideTheCharacterFile)
     folder.write("chime.wav", QByteArray(44, '\0'));
     QDir(folder.path()).mkdir("hall.wav");
     folder.write("huge.wav", QByteArray(2 * 1024 * 1024 + 1, '\0'));
+    CharacterFolder elsewhere;
+    const QString secret = elsewhere.write("secret.wav", QByteArray(44, '\0'));
+    QFile::link(secret, QDir(folder.path()).filePath("outside.wav"));
+    QFile::link(QDir(folder.path()).filePath("chime.wav"), QDir(folder.path()).filePath("alias.wav"));
     const struct {
         const char* sound;
         const char* fault;  // empty: loads
@@ -166,13 +172,15 @@ TEST(CharacterParser, SoundFilesMustBeRegularFilesBesideTheCharacterFile)
         {"gone.wav", "animation 'Wave' key 0.sound names the sound file 'gone.wav', which does not exist"},
         {"hall.wav", "animation 'Wave' key 0.sound names 'hall.wav', which is not a regular file"},
         {"huge.wav", "animation 'Wave' key 0.sound names the sound file 'huge.wav', which is larger than 2097152 bytes"},
+        {"outside.wav", "animation 'Wave' key 0.sound names 'outside.wav', which is a symbolic link, not a file"},
+        {"alias.wav", "animation 'Wave' key 0.sound names 'alias.wav', which is a symbolic link, not a file"},
     };
     for (const auto& row : cases) {
         const QString path = folder.write("Tiny.acs", withSound(row.sound));
         try {
             const CharacterData character = CharacterParser::parseFile(path);
             EXPECT_STREQ(row.fault, "") << row.sound << " loaded";
-            EXPECT_EQ(character.animation("Wave")->keys[0].sound, QDir(folder.path()).absoluteFilePath(row.sound));
+            EXPECT_EQ(character.animation("Wave")->keys[0].sound, QDir(QDir(folder.path()).canonicalPath()).filePath(row.sound));
             EXPECT_TRUE(character.animation("Wave")->keys[1].sound.isEmpty());
         } catch (const PlatformError& error) {
             EXPECT_EQ(QString(error.what()), QStringLiteral("Cannot load character file '%1': %2").arg(path, row.fault));
