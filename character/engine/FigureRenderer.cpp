@@ -107,34 +107,60 @@ const FigureRenderer::CachedPart& FigureRenderer::cachedPart(int index, qreal sc
     if (scale != cachedScale_) {
         for (auto& part : cache_)
             part.reset();
+        cachedBytes_ = 0;
         cachedScale_ = scale;
     }
     auto& slot = cache_[size_t(index)];
-    if (slot)
-        return *slot;
-    slot = std::make_unique<CachedPart>();
+    if (!slot) {
+        auto part = std::make_unique<CachedPart>();
+        renderPart(*part, index, scale);
+        makeRoomFor(part->image.sizeInBytes());
+        cachedBytes_ += part->image.sizeInBytes();
+        slot = std::move(part);
+    }
+    slot->lastDrawn = ++drawCount_;
+    return *slot;
+}
+
+void FigureRenderer::makeRoomFor(qsizetype bytes)
+{
+    // Least recently drawn first; a part drawn earlier in this frame is already painted.
+    while (cachedBytes_ + bytes > cacheBudgetBytes) {
+        std::unique_ptr<CachedPart>* oldest = nullptr;
+        for (auto& part : cache_) {
+            if (part && (!oldest || part->lastDrawn < (*oldest)->lastDrawn))
+                oldest = &part;
+        }
+        if (!oldest)
+            return;  // alone over the budget: it is kept until the next part comes
+        cachedBytes_ -= (*oldest)->image.sizeInBytes();
+        oldest->reset();
+    }
+}
+
+void FigureRenderer::renderPart(CachedPart& part, int index, qreal scale)
+{
     const QString id = character_->parts[size_t(index)].id;
     // Art far outside the figure can never be seen; bounding it also bounds memory.
     const QSizeF size = character_->size;
     const QRectF reachable(-size.width() / 2, -size.height() / 2, size.width() * 2, size.height() * 2);
     const QRectF bounds = svg_.boundsOnElement(id);
     if (!bounds.isValid() || !bounds.intersects(reachable))
-        return *slot;
+        return;
     // Snap to the device pixel grid so that a part at rest lands exactly on pixels.
     const QRectF clipped = bounds.intersected(reachable);
     const QPointF origin(std::floor(clipped.left() * scale) / scale, std::floor(clipped.top() * scale) / scale);
     const QSize pixels(int(std::ceil((clipped.right() - origin.x()) * scale)) + 1,
                        int(std::ceil((clipped.bottom() - origin.y()) * scale)) + 1);
-    slot->area = QRectF(origin, QSizeF(pixels) / scale);
-    slot->image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    slot->image.fill(Qt::transparent);
-    QPainter painter(&slot->image);
+    part.area = QRectF(origin, QSizeF(pixels) / scale);
+    part.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    part.image.fill(Qt::transparent);
+    QPainter painter(&part.image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(scale, scale);
     painter.translate(-origin);
     painter.setClipRect(clipped);
     svg_.render(&painter, id, bounds);
-    return *slot;
 }
 
 } // namespace vellori

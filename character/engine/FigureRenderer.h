@@ -1,6 +1,7 @@
 #pragma once
 // Draws a posed figure: each part of the art is rendered once per scale and cached, so a
-// frame is only a few transformed image blits.
+// frame is only a few transformed image blits. The cache has a byte budget that no file
+// can raise: past it, the parts least recently drawn are rendered again when needed.
 
 #include <memory>
 #include <vector>
@@ -24,12 +25,18 @@ public:
     // Paints into `painter`, whose coordinates are the art's, scaled by `scale` on the device.
     void paint(QPainter& painter, const FigurePose& pose, qreal scale);
 
+    static constexpr qsizetype cacheBudgetBytes = 24 * 1024 * 1024;
+    qsizetype cachedBytes() const { return cachedBytes_; }
+
 private:
     struct CachedPart {
         QImage image;
         QRectF area;  // where the image lies in art coordinates
+        quint64 lastDrawn = 0;
     };
     const CachedPart& cachedPart(int index, qreal scale);
+    void renderPart(CachedPart& part, int index, qreal scale);
+    void makeRoomFor(qsizetype bytes);
     bool isShown(int index, const FigurePose& pose) const;
 
     std::shared_ptr<const CharacterData> character_;
@@ -39,6 +46,8 @@ private:
     std::vector<bool> isEyes_;
     qreal cachedScale_ = 0;
     std::vector<std::unique_ptr<CachedPart>> cache_;
+    qsizetype cachedBytes_ = 0;
+    quint64 drawCount_ = 0;
     std::vector<QTransform> world_;
     std::vector<double> opacity_;
     std::vector<bool> visible_;

@@ -141,6 +141,29 @@ inline QJsonObject tinyCharacter(int animationMs = 60)
     };
 }
 
+// Tiny grown to `side` pixels with `slabs` more parts, each a slab that covers all the
+// figure could ever reach: a few kilobytes of file that would render to gigabytes.
+inline QJsonObject slabCharacter(int side, int slabs)
+{
+    QJsonObject character = tinyCharacter();
+    QString art = character["art"].toString();
+    art.replace(QStringLiteral("viewBox='0 0 64 64' width='64' height='64'"),
+                QStringLiteral("viewBox='0 0 %1 %1' width='%1' height='%1'").arg(side));
+    QString slabArt;
+    QJsonArray parts = character["parts"].toArray();
+    for (int index = 0; index < slabs; ++index) {
+        const QString id = QStringLiteral("slab-%1").arg(index);
+        slabArt += QStringLiteral("<g id='%1'><rect x='-%2' y='-%2' width='%3' height='%3' fill='#%4'/></g>")
+                       .arg(id).arg(side).arg(side * 3).arg(0x102030 + index * 0x050301, 6, 16, QLatin1Char('0'));
+        parts.append(QJsonObject{{"id", id}, {"pivot", QJsonArray{side / 2, side / 2}}, {"z", -1}});
+    }
+    art.replace(QStringLiteral("</svg>"), slabArt + QStringLiteral("</svg>"));
+    character["art"] = art;
+    character["parts"] = parts;
+    character["size"] = QJsonArray{side, side};
+    return character;
+}
+
 // Writes `character` as `name` into a temporary folder that lives as long as this object.
 class CharacterFolder {
 public:

@@ -4,6 +4,7 @@
 
 #include "EngineTestSupport.h"
 #include "character/engine/CharacterEngine.h"
+#include "character/engine/CharacterParser.h"
 #include "character/engine/CharacterPortrait.h"
 #include "character/engine/FigureRenderer.h"
 #include "character/engine/FigureWindow.h"
@@ -125,6 +126,50 @@ TEST(FigureRenderer, RendersCrisplyAtTwiceTheScaleAndHidesPropsAtRest)
     FigurePose reading = rest;
     reading.parts[size_t(merlin->partIndex("book"))].visible = true;
     EXPECT_NE(renderer.render(reading, 2.0), twice);
+}
+
+// At fractional scales a logical pixel spans parts of two device pixels: the shape must
+// still hold every visible device pixel, or he is drawn cut apart.
+TEST(FigureShape, CoversEveryVisiblePixelAtEachScale)
+{
+    CharacterLibrary library;
+    const auto merlin = library.load("Merlin.acs");
+    FigureRenderer renderer(merlin);
+    const FigurePose rest = FigurePose::rest(*merlin);
+    const QRegion single = opaqueRegion(renderer.render(rest, 1.0));
+    for (const qreal ratio : {1.0, 1.25, 1.5, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const QImage frame = renderer.render(rest, ratio);
+        const QRegion shape = opaqueRegion(frame);
+        EXPECT_EQ(shape.boundingRect().united(QRect(0, 0, 128, 128)), QRect(0, 0, 128, 128));
+        int uncovered = 0;
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x)
+                uncovered += qAlpha(frame.pixel(x, y)) > 64 && !shape.contains(QPoint(int(x / ratio), int(y / ratio)));
+        }
+        EXPECT_EQ(uncovered, 0);
+        // The same silhouette as at 1x, give or take its edge.
+        int differing = 0;
+        for (const QRect& rect : shape.xored(single))
+            differing += rect.width() * rect.height();
+        EXPECT_LT(differing, 128 * 4);
+    }
+}
+
+// A small hostile file whose parts each cover everything: the cache keeps to its budget
+// and the picture stays the same when parts have to be drawn again.
+TEST(FigureRenderer, KeepsTheCacheOfPartsWithinItsBudget)
+{
+    const auto slabs = std::make_shared<const CharacterData>(
+        CharacterParser::parse(QJsonDocument(slabCharacter(256, 24)).toJson()));
+    FigureRenderer renderer(slabs);
+    const FigurePose rest = FigurePose::rest(*slabs);
+    const QImage first = renderer.render(rest, 2.0);
+    EXPECT_LE(renderer.cachedBytes(), FigureRenderer::cacheBudgetBytes);
+    EXPECT_GT(renderer.cachedBytes(), FigureRenderer::cacheBudgetBytes / 2);  // it does cache
+    EXPECT_EQ(renderer.render(rest, 2.0), first);
+    EXPECT_LE(renderer.cachedBytes(), FigureRenderer::cacheBudgetBytes);
+    EXPECT_EQ(first.pixel(10, 10), qRgb(0x83, 0x65, 0x47));  // the last slab lies on top
 }
 
 TEST(CharacterPortrait, FitsTheRestPoseIntoTheSplashPicture)
