@@ -12,7 +12,7 @@ run_packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-pulseaudio timgm6mb-soundfont
   fonts-dejavu fonts-liberation fonts-comic-neue fonts-urw-base35 fontconfig
-  librsvg2-bin
+  librsvg2-bin libxcb1-dev
   hardinfo
 )
 test_packages=(

@@ -1,11 +1,16 @@
 #include "character/engine/FigureWindow.h"
 
+#include <cmath>
+#include <vector>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVector>
+#include <QWindow>
+
+#include "character/engine/WindowManagerHints.h"
 
 namespace vellori {
 
@@ -29,6 +34,25 @@ void FigureWindow::setFrame(const QImage& frame, const QRegion& shape)
         setMask(shape_.isEmpty() ? QRegion(0, 0, 1, 1) : shape_);
     }
     update();
+}
+
+void FigureWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!keepAbovePending_ && windowHandle())
+        windowHandle()->installEventFilter(this);
+    keepAbovePending_ = true;
+}
+
+bool FigureWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Once the window manager has mapped him, on top is asked again: a window withdrawn
+    // and mapped in quick succession can lose what was set before the map.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && keepAbovePending_ && windowHandle()->isExposed()) {
+        keepAbovePending_ = false;
+        requestKeepAbove(*windowHandle());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FigureWindow::paintEvent(QPaintEvent*)
@@ -85,25 +109,41 @@ void FigureWindow::contextMenuEvent(QContextMenuEvent* event)
         emit stopTalkingRequested();
 }
 
+namespace {
+
+// The device pixels [first, last) that logical pixel `index` covers at `ratio`; at a
+// fractional ratio neighbours share a device pixel, so none is left out.
+std::pair<int, int> devicePixelsOf(int index, qreal ratio, int limit)
+{
+    const int first = int(std::floor(index * ratio));
+    const int last = int(std::ceil((index + 1) * ratio));
+    return {std::min(first, limit), std::min(std::max(last, first + 1), limit)};
+}
+
+} // namespace
+
 QRegion opaqueRegion(const QImage& image)
 {
     const qreal ratio = image.devicePixelRatio();
-    const int step = std::max(1, int(ratio + 0.5));
     const QImage source = image.format() == QImage::Format_ARGB32_Premultiplied
         ? image
         : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int width = source.width() / step;
-    const int height = source.height() / step;
+    const int width = int(std::ceil(source.width() / ratio - 0.001));
+    const int height = int(std::ceil(source.height() / ratio - 0.001));
+    std::vector<std::pair<int, int>> columns(size_t(std::max(0, width)));
+    for (int x = 0; x < width; ++x)
+        columns[size_t(x)] = devicePixelsOf(x, ratio, source.width());
     QVector<QRect> runs;
     // A logical pixel belongs to the shape when any of its device pixels is fairly opaque.
     for (int y = 0; y < height; ++y) {
+        const auto [top, bottom] = devicePixelsOf(y, ratio, source.height());
         int runStart = -1;
         for (int x = 0; x <= width; ++x) {
             bool opaque = false;
-            for (int dy = 0; x < width && dy < step && !opaque; ++dy) {
-                const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y * step + dy));
-                for (int dx = 0; dx < step && !opaque; ++dx)
-                    opaque = qAlpha(line[x * step + dx]) > 64;
+            for (int row = top; x < width && row < bottom && !opaque; ++row) {
+                const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(row));
+                for (int column = columns[size_t(x)].first; column < columns[size_t(x)].second && !opaque; ++column)
+                    opaque = qAlpha(line[column]) > 64;
             }
             if (opaque && runStart < 0)
                 runStart = x;

@@ -24,6 +24,8 @@ signals:
     void stopTalkingRequested();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -37,6 +39,7 @@ private:
     QPoint pressPosition_;
     bool pressed_ = false;
     bool dragging_ = false;
+    bool keepAbovePending_ = false;
 };
 
 // The opaque area of `image` in logical pixels: where the window takes the mouse.

@@ -12,8 +12,14 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 } // namespace
 
 // Widgets need an application object; tests run on the offscreen platform unless told.
+// VELLORI_TEST_DISPLAY=x11 asks for the X display when there is one (tests that need it
+// skip themselves on the offscreen platform).
 int main(int argc, char** argv)
 {
+    const bool onDisplay = qEnvironmentVariable("VELLORI_TEST_DISPLAY") == QLatin1String("x11")
+        && !qEnvironmentVariableIsEmpty("DISPLAY");
+    if (onDisplay)
+        qputenv("QT_QPA_PLATFORM", "xcb");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietHandler);
