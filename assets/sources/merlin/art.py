@@ -344,7 +344,7 @@ def sparkles():
 def svg(include_props=True):
     parts = [defs(), robe(), upper_arm("left"), upper_arm("right"), forearm("left"), forearm("right"),
              head(), beard()]
-    parts += [eyes(), brows(), mouths(), mustache(), hat(), hand("left"), hand("right"), pointing_hand("left")]
+    parts += [eyes(), brows(), mouths(), mustache(), hat(), hand("left"), hand("right"), pointing_hand("right")]
     if include_props:
         parts += [book(), book_page(), scroll(), quill(), trumpet(), notes(), question(), exclaim(), sparkles()]
     body = "\n".join(parts)

@@ -33,10 +33,10 @@ RIG = [
     ("arm-left-upper", "robe", art.SHOULDER["left"], 54, False),
     ("arm-left-lower", "arm-left-upper", art.ELBOW["left"], 56, False),
     ("hand-left", "arm-left-lower", art.WRIST["left"], 62, False),
-    ("hand-left-point", "arm-left-lower", art.WRIST["left"], 62, True),
     ("arm-right-upper", "robe", art.SHOULDER["right"], 54, False),
     ("arm-right-lower", "arm-right-upper", art.ELBOW["right"], 56, False),
     ("hand-right", "arm-right-lower", art.WRIST["right"], 62, False),
+    ("hand-right-point", "arm-right-lower", art.WRIST["right"], 62, True),
     ("book", "robe", art.BOOK_CENTRE, 50, True),
     ("book-page", "book", art.BOOK_CENTRE, 51, True),
     ("scroll", "robe", art.SCROLL_CENTRE, 50, True),
@@ -277,18 +277,18 @@ def sample_keys(keys, t):
 
 
 def greet():
+    """A brisk wave and a nod: short, so that his first words follow the window soon."""
     wave_up = reach("right", (97, 42), -95)
-    keys = [key(0), key(350, wave_up, brows(1.2), ease="out", mouth="Wide")]
-    for i, t in enumerate(range(500, 1500, 200)):
+    keys = [key(0), key(200, wave_up, brows(1.2), ease="out", mouth="Wide")]
+    for i, t in enumerate(range(280, 600, 110)):
         keys.append(key(t, wave_up, hand_turn("right", wave_up["hand-right"]["rotate"] + (18 if i % 2 == 0 else -18)),
                         brows(1.2), part("head", rotate=2), mouth="Wide"))
     bow = merge(part("head", y=3.5, rotate=0), part("hat", rotate=-6, y=1.0), part("robe", scaleY=0.95),
                 reach("right", (74, 74), -165), look(0, 1.0))
-    keys += [key(1500, wave_up, brows(1.2), mouth="Wide"),
-             key(1850, bow, eyes="closed", mouth="Rest"),
-             key(2350, bow, eyes="closed", mouth="Rest"),
-             key(2750, brows(0.6), mouth="Rest"),
-             key(2900)]
+    keys += [key(600, wave_up, brows(1.2), mouth="Wide"),
+             key(780, bow, eyes="closed", mouth="Rest"),
+             key(860, bow, eyes="closed", mouth="Rest"),
+             key(1000)]
     return keys
 
 
@@ -431,13 +431,15 @@ def confused():
 
 
 def gesture_left():
-    point = merge(reach("left", (16, 60)), part("hand-left", visible=False), part("hand-left-point", visible=True))
-    turn = merge(part("head", rotate=-5), look(-1.7, 0), part("robe", rotate=-2.5), brows(1.0),
-                 reach("right", (92, 82), -10))
+    """A point to his own left: the screen's right while he faces us, where the windows he
+    explains stand."""
+    point = merge(reach("right", (112, 60)), part("hand-right", visible=False), part("hand-right-point", visible=True))
+    turn = merge(part("head", rotate=5), look(1.7, 0), part("robe", rotate=2.5), brows(1.0),
+                 reach("left", (36, 82), -170))
     return [key(0),
             key(450, point, turn, mouth="Rest", ease="outBack"),
             key(650, point, turn, mouth="Wide"),
-            key(1500, point, turn, part("arm-left-upper", rotate=point["arm-left-upper"]["rotate"] + 3), mouth="Wide"),
+            key(1500, point, turn, part("arm-right-upper", rotate=point["arm-right-upper"]["rotate"] - 3), mouth="Wide"),
             key(1700, point, turn, mouth="Rest"),
             key(2150)]
 

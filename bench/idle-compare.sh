@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Idle cost of the whole program beside a bare Qt clock window, side by side in one run:
+# both start on the same private display, settle, then their CPU time is read from /proc
+# over the same window of time. Usage, from a bench build folder:
+#   scripts/headless.sh bench/idle-compare.sh build-bench [seconds]
+# Prints each one's CPU time and share of a core, and the ratio.
+set -euo pipefail
+build=${1:?"usage: idle-compare.sh <build folder with VELLORI_BENCH=ON> [seconds]"}
+seconds=${2:-30}
+settle=${VELLORI_SETTLE_SECONDS:-20}  # past the splash, the greeting and its balloon
+root=$(cd "$(dirname "$0")/.." && pwd)
+export VELLORI_ASSETS=${VELLORI_ASSETS:-$root/assets}
+[ -n "${DISPLAY:-}" ] || { echo "idle-compare.sh: run it inside scripts/headless.sh" >&2; exit 2; }
+
+"$build/vellori" >/dev/null 2>&1 &
+program=$!
+"$build/bench/bare_clock" >/dev/null 2>&1 &
+clock=$!
+trap 'kill $program $clock 2>/dev/null; wait 2>/dev/null' EXIT
+sleep "$settle"
+
+cpu_ns() {  # nanoseconds on a CPU so far, over all threads of a process
+    local total=0 task
+    for task in /proc/$1/task/*/schedstat; do
+        total=$(( total + $(cut -d' ' -f1 "$task" 2>/dev/null || echo 0) ))
+    done
+    echo "$total"
+}
+program_before=$(cpu_ns $program); clock_before=$(cpu_ns $clock)
+sleep "$seconds"
+program_used=$(( $(cpu_ns $program) - program_before ))
+clock_used=$(( $(cpu_ns $clock) - clock_before ))
+awk -v p="$program_used" -v c="$clock_used" -v s="$seconds" 'BEGIN {
+    printf "vellori:     %7.1f ms CPU in %d s = %.3f %% of a core\n", p / 1e6, s, 100 * p / 1e9 / s
+    printf "bare clock:  %7.1f ms CPU in %d s = %.3f %% of a core\n", c / 1e6, s, 100 * c / 1e9 / s
+    if (c > 0) printf "ratio:       %.2f\n", p / c
+}'
