@@ -61,15 +61,24 @@ fi
 # The window manager owns the display once it has set _NET_SUPPORTING_WM_CHECK on the root.
 if [ -n "$window_manager" ]; then
     command -v openbox >/dev/null || { echo "headless.sh: openbox is not installed" >&2; exit 1; }
-    openbox --sm-disable --config-file /dev/null >"$work/wm.log" 2>&1 &
-    wm_pid=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.05
+    wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    # A busy machine can make its first start fail to open the display; try again.
+    for _ in 1 2 3; do
+        openbox --sm-disable >"$work/wm.log" 2>&1 &
+        wm_pid=$!
+        for _ in $(seq 100); do
+            wm_running && break
+            kill -0 "$wm_pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        wm_running && break
+        kill "$wm_pid" 2>/dev/null || true
+        sleep 0.5
     done
-    if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+    if ! wm_running; then
         echo "headless.sh: openbox did not start:" >&2; cat "$work/wm.log" >&2; exit 1
     fi
+    sleep 0.5  # it names itself before it has finished starting
     export VELLORI_WM="$window_manager"
 fi
 

@@ -25,7 +25,9 @@ program_pid=""
 recorder_pid=""
 spy_pid=""
 cleanup() {
-    [ -n "$spy_pid" ] && kill "$spy_pid" 2>/dev/null
+    # The spy is a pipeline: end its xprop too, or waiting for it never returns.
+    [ -n "$spy_pid" ] && { pkill -P "$spy_pid" 2>/dev/null; kill "$spy_pid" 2>/dev/null; }
+    pkill -f "xprop -root -spy _NET_CLIENT_LIST" 2>/dev/null
     [ -n "$recorder_pid" ] && kill "$recorder_pid" 2>/dev/null
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
     wait 2>/dev/null
