@@ -22,6 +22,7 @@ void Form::load()
     runtime_.formLoaded();
     state_ = State::Loaded;
     Form_Load();
+    emit loaded();
 }
 
 FormWindow& Form::window()

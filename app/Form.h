@@ -35,6 +35,8 @@ public:
     FormWindow& window();
 
 signals:
+    // Raised once the window is loaded, after its own Load handler.
+    void loaded();
     // Raised as an unload begins, before the window's own Unload handler.
     void unloadStarted();
 

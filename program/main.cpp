@@ -20,9 +20,11 @@
 #include "character/engine/CharacterEngine.h"
 #include "program/CommandLine.h"
 #include "program/DisplaySession.h"
+#include "state/StateStore.h"
 #include "windows/CharacterPicture.h"
 #include "windows/Forms.h"
 #include "windows/Intro.h"
+#include "windows/StateKeeper.h"
 
 namespace {
 
@@ -85,6 +87,11 @@ int main(int argc, char* argv[])
     QtFileDialog fileDialog;
     Runtime runtime(Services{clock, messageBoxes, characters, mediaPlayers, programExit, registry, programs, fileDialog});
     Forms forms(runtime);
+    StateStore stateStore(StateStore::defaultFolder());
+    StateKeeper stateKeeper(forms, stateStore);
+    // The end of the session is no choice of the user's: what is armed stays for the next start.
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &stateKeeper,
+                     [&stateKeeper] { stateKeeper.holdForSessionEnd(); });
     QObject::connect(&runningCopy, &RunningCopy::laterStartSeen, &application,
                      [&] { runtime.guard([&] { forms.comeForward(); }); });
 

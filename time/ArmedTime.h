@@ -28,6 +28,8 @@ public:
     // True when `armedText` equals the clock text shown now, or names a time of day that
     // came round since the last comparison; `now` starts the next span either way.
     bool cameRound(const QString& armedText, const QString& clockText, const QDateTime& now);
+    // The next comparison's span starts at `moment`, as if the item had been compared then.
+    void resumeFrom(const QDateTime& moment) { lastCompared_ = moment; }
 
 private:
     std::optional<QDateTime> lastCompared_;

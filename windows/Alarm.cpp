@@ -207,6 +207,13 @@ void Alarm::disarm()
     offer(Offer::SetAlarm);
 }
 
+void Alarm::restore(const TimeOfDaySelection& selection)
+{
+    controls().selectors->show(selection);
+    Alrm_tm().setText(selection.text());
+    offer(Offer::AcceptOrReset);
+}
+
 void Alarm::offer(Offer buttons)
 {
     switch (buttons) {

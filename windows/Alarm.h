@@ -1,6 +1,7 @@
 #pragma once
 // The alarm settings window: four selectors joined into the one armed alarm in Alrm_tm.
 
+#include "time/SelectorValue.h"
 #include "windows/LinkedForm.h"
 
 class QComboBox;
@@ -40,6 +41,8 @@ public:
 
     // After the alarm has rung: nothing armed, the selectors back at their placeholders.
     void disarm();
+    // As it was left before the program ended: set and accepted, the window hidden.
+    void restore(const TimeOfDaySelection& selection);
 
 protected:
     FormDesign design() const override;

@@ -21,6 +21,9 @@ public:
     // is already here.
     void comeForward();
 
+    // The window's own attachment to the character.
+    CharacterLink& characterLink() { return link(); }
+
 protected:
     void createControls(FormWindow& window) override;
     void forgetControls() override;

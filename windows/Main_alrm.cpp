@@ -80,6 +80,7 @@ QPushButton& Main_alrm::Command3() { window(); return *alarmUi_->Command3; }
 Label& Main_alrm::Label8() { window(); return *alarmUi_->Label8; }
 QTimer& Main_alrm::Timer2() { window(); return *alarmUi_->Timer2; }
 MediaPlayer& Main_alrm::MediaPlayer1() { window(); return *alarmUi_->MediaPlayer1; }
+Watch& Main_alrm::watch() { window(); return *alarmUi_->watch; }
 
 void Main_alrm::Form_Load()
 {

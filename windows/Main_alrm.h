@@ -21,7 +21,7 @@ public:
     Label& Label8();
     QTimer& Timer2();
     MediaPlayer& MediaPlayer1();
-    CharacterLink& characterLink() { return link(); }
+    Watch& watch();
 
 protected:
     void createOwnControls(FormWindow& window) override;

@@ -180,4 +180,11 @@ void Remind::resetSelectors()
     controls().selectors->reset();
 }
 
+void Remind::restore(const TimeOfDaySelection& selection, const QString& eventText)
+{
+    controls().selectors->show(selection);
+    time1().setText(selection.text());
+    Event1().setText(eventText);
+}
+
 } // namespace vellori

@@ -1,6 +1,7 @@
 #pragma once
 // The reminder settings window: a time of day and an event text, armed in time1 and Event1.
 
+#include "time/SelectorValue.h"
 #include "windows/LinkedForm.h"
 
 class QComboBox;
@@ -37,6 +38,8 @@ public:
 
     // The selectors back at their placeholders, as after the reminder has fired.
     void resetSelectors();
+    // As it was left before the program ended: accepted, the window hidden.
+    void restore(const TimeOfDaySelection& selection, const QString& eventText);
 
 protected:
     FormDesign design() const override;

@@ -114,6 +114,14 @@ void Watch::Timer2_Timer()
                                                  QStringLiteral("VLR Alarm Triggered...."));
 }
 
+void Watch::resumeFrom(const QDateTime& alarmArmedAt, const QDateTime& reminderArmedAt)
+{
+    if (alarmArmedAt.isValid())
+        alarmTime_.resumeFrom(alarmArmedAt);
+    if (reminderArmedAt.isValid())
+        reminderTime_.resumeFrom(reminderArmedAt);
+}
+
 void Watch::Command3_MouseDown()
 {
     Main_alrm& main = forms_.mainAlrm();

@@ -20,6 +20,9 @@ public:
     void Timer2_Timer();
     void Command3_MouseDown();
     void Label8_MouseUp();
+    // After a restart: each armed time counts as compared when it was set, so one that
+    // came round while the program was down rings at the next change. Invalid: untouched.
+    void resumeFrom(const QDateTime& alarmArmedAt, const QDateTime& reminderArmedAt);
 
 private:
     void announceAlarm(const QString& alarmText, const QString& shownTime);
