@@ -84,6 +84,8 @@ fi
 
 mkdir -p "$work/pulse"
 export XDG_RUNTIME_DIR="$work"
+# What the program keeps across starts stays in here, never in the user's own state.
+export XDG_STATE_HOME="$work/state"
 export PULSE_RUNTIME_PATH="$work/pulse"
 export PULSE_STATE_PATH="$work/pulse"
 export PULSE_SERVER="unix:$work/pulse/native"

@@ -17,6 +17,7 @@ fake_start="2026-05-04 10:29:35"
 alarm_offset=25          # seconds from the fake start to the alarm
 ring_delay=1.5           # the ring follows the announcement by this much
 work=$(mktemp -d /tmp/$name.XXXXXX)
+export XDG_STATE_HOME=$work/state   # whatever the program keeps stays in this scenario
 faketime_pid=""
 
 stop_program() {

@@ -27,6 +27,7 @@ late_limit=120
 memory_limit_kb=${VELLORI_SOAK_MEMORY_KB:-8192}   # growth allowed from the first warm sample
 
 work=$(mktemp -d /tmp/$name.XXXXXX)
+export XDG_STATE_HOME=$work/state   # whatever the program keeps stays in this scenario
 clock_file="$work/now"
 program_pid=""
 cleanup() {

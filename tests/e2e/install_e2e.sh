@@ -21,6 +21,7 @@ build=$(dirname "$VELLORI_BIN")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
 work=$(mktemp -d /tmp/$name.XXXXXX)
+export XDG_STATE_HOME=$work/state   # whatever the program keeps stays in this scenario
 program_pid=""
 cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null

@@ -14,6 +14,7 @@ done
 pactl info >/dev/null 2>&1 || skip "no sound server"
 
 work=$(mktemp -d /tmp/$name.XXXXXX)
+export XDG_STATE_HOME=$work/state   # whatever the program keeps stays in this scenario
 program_pid=""
 recorder_pid=""
 cleanup() {

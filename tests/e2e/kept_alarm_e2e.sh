@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# End to end: an alarm armed through the real windows survives kill -9. Restarted before its
+# time, it rings at its second plus 1.5 s; restarted after its time, it rings late at once.
+# A corrupt state file neither stops the start nor stays.
+# Runs inside scripts/headless.sh with $VELLORI_BIN; exits 77 when it cannot run here.
+set -uo pipefail
+
+name=kept_alarm_e2e
+skip() { echo "$name: skipped: $*"; exit 77; }
+[ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
+[ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
+for tool in faketime xdotool; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+
+work=$(mktemp -d /tmp/$name.XXXXXX)
+export XDG_STATE_HOME=$work/state   # whatever the program keeps stays in this scenario
+state_file=$XDG_STATE_HOME/vellori/state.json
+faketime_pid=""
+
+program_pid() { pgrep -P "$faketime_pid" | head -n1; }
+stop_program() {  # signal
+    [ -n "$faketime_pid" ] || return
+    local program
+    program=$(program_pid)
+    [ -n "$program" ] && kill "-$1" "$program" 2>/dev/null
+    kill "$faketime_pid" 2>/dev/null
+    wait "$faketime_pid" 2>/dev/null
+    faketime_pid=""
+}
+cleanup() { stop_program TERM; rm -rf "$work"; }
+trap cleanup EXIT
+
+fail() {
+    echo "$name: FAILED: $*"
+    [ -f "$state_file" ] && sed 's/^/  state: /' "$state_file"
+    sed 's/^/  program: /' "$work/program.log" | tail -n 20
+    exit 1
+}
+calc() { awk "BEGIN { printf \"%.3f\", $* }"; }
+holds() { awk "BEGIN { exit !($*) }"; }
+seconds_since() { calc "$(date +%s.%N) - $1"; }
+
+window_of_size() {  # WIDTHxHEIGHT as a regular expression
+    local wanted=$1 window
+    for window in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+        geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null) || continue
+        eval "$geometry"
+        if [[ "${WIDTH}x${HEIGHT}" =~ ^${wanted}$ ]]; then echo "$window"; return 0; fi
+    done
+    return 1
+}
+wait_for() {  # seconds command...
+    local deadline=$(( $(date +%s) + $1 )); shift
+    until "$@"; do
+        [ "$(date +%s)" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+click_at() { xdotool mousemove "$1" "$2" click 1; sleep 0.2; }
+main_size='312x2[1-9][0-9]'
+box_visible() { xdotool search --onlyvisible --name '^VLR Alarm Triggered\.\.\.\.$' >/dev/null 2>&1; }
+
+start_at() {  # "YYYY-MM-DD HH:MM:SS" on the program's own clock
+    started=$(date +%s.%N)
+    FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "@$1" "$VELLORI_BIN" >"$work/program.log" 2>&1 &
+    faketime_pid=$!
+    wait_for 20 window_of_size "$main_size" >/dev/null || fail "no main window after a start at $1"
+}
+
+arm_alarm() {  # hour minute second AM|PM, through the main window and the alarm window
+    local main
+    main=$(window_of_size "$main_size")
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    click_at $((X + 96)) $((Y + HEIGHT - 213 + 196))          # "Set &Alarm"
+    wait_for 10 window_of_size 314x215 >/dev/null || fail "the alarm window did not open"
+    eval "$(xdotool getwindowgeometry --shell "$(window_of_size 314x215)")"
+    local ax=$((X + 1)) ay=$((Y + 1)) x value
+    for x in 60 120 190 268; do
+        value=$1; shift
+        click_at $((ax + x)) $((ay + 122))
+        xdotool key ctrl+a
+        xdotool type --delay 40 "$value"
+    done
+    xdotool key alt+s                                           # "&Set Alarm"
+    sleep 0.5
+    click_at $((ax + 96)) $((ay + 200))                         # "&Accept Settings"
+    wait_for 5 sh -c "! xdotool search --onlyvisible --name '.*' getwindowgeometry %@ 2>/dev/null | grep -q 'Geometry: 314x215'" \
+        || fail "Accept Settings did not hide the alarm window"
+}
+
+# --- Killed before its time: the restart rings it at its second.
+start_at "2026-05-04 10:29:10"
+arm_alarm 10 30 00 AM
+grep -q '"10:30:00 AM"' "$state_file" || fail "the armed alarm is not in $state_file"
+stop_program KILL
+start_at "2026-05-04 10:29:40"
+# 20 s from the restart to the alarm, then the ring's 1.5 s, within one clock tick.
+wait_for 30 box_visible || fail "the kept alarm did not ring"
+rang_after=$(seconds_since "$started")
+echo "$name: killed and restarted, the alarm rang ${rang_after}s after the restart (expected 21.45s to 23.4s)"
+holds "$rang_after >= 21.45 && $rang_after <= 23.4" || fail "the kept alarm rang at ${rang_after}s, not at its second"
+xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^VLR Alarm Triggered' | head -n1)"
+xdotool key Return
+wait_for 3 sh -c "! xdotool search --onlyvisible --name '^VLR Alarm Triggered' >/dev/null 2>&1" || fail "OK did not close the ring box"
+grep -q '"alarm"' "$state_file" && fail "the rung alarm is still kept"
+
+# --- Killed, and down past its time: the restart rings it late, at once.
+arm_alarm 10 31 00 AM
+stop_program KILL
+start_at "2026-05-04 10:45:00"
+wait_for 15 box_visible || fail "the alarm missed while the program was down did not ring late"
+echo "$name: missed while down, it rang late $(seconds_since "$started")s after the restart"
+stop_program TERM
+
+# --- A corrupt state file: the program starts and the file is replaced.
+printf '{"version": 1, "alarm": {"time": "10:3' >"$state_file"
+start_at "2026-05-04 11:00:00"
+wait_for 10 sh -c "grep -q '\"version\": 1' '$state_file' && ! grep -q '10:3\$' '$state_file'" \
+    || fail "the corrupt state file was not replaced"
+kill -0 "$(program_pid)" 2>/dev/null || fail "the program ended after reading a corrupt state file"
+echo "$name: passed"
+exit 0
