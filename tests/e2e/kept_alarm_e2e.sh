@@ -9,7 +9,7 @@ name=kept_alarm_e2e
 skip() { echo "$name: skipped: $*"; exit 77; }
 [ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
 [ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
-for tool in faketime xdotool; do
+for tool in faketime xdotool xwininfo; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
@@ -33,6 +33,7 @@ trap cleanup EXIT
 
 fail() {
     echo "$name: FAILED: $*"
+    [ -n "${VELLORI_SHOTS:-}" ] && import -window root "$VELLORI_SHOTS/$name-failure.png" 2>/dev/null
     [ -f "$state_file" ] && sed 's/^/  state: /' "$state_file"
     sed 's/^/  program: /' "$work/program.log" | tail -n 20
     exit 1
@@ -41,9 +42,17 @@ calc() { awk "BEGIN { printf \"%.3f\", $* }"; }
 holds() { awk "BEGIN { exit !($*) }"; }
 seconds_since() { calc "$(date +%s.%N) - $1"; }
 
+# Windows on screen that xdotool's search finds with the given terms, with or without a window
+# manager's frames around them. (A window without a caption has no name without a manager.)
+shown_windows() {
+    local window
+    for window in $(xdotool search "$@" 2>/dev/null); do
+        xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$window"
+    done
+}
 window_of_size() {  # WIDTHxHEIGHT as a regular expression
     local wanted=$1 window
-    for window in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+    for window in $(shown_windows --class '^vellori$'); do
         geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null) || continue
         eval "$geometry"
         if [[ "${WIDTH}x${HEIGHT}" =~ ^${wanted}$ ]]; then echo "$window"; return 0; fi
@@ -59,7 +68,8 @@ wait_for() {  # seconds command...
 }
 click_at() { xdotool mousemove "$1" "$2" click 1; sleep 0.2; }
 main_size='312x2[1-9][0-9]'
-box_visible() { xdotool search --onlyvisible --name '^VLR Alarm Triggered\.\.\.\.$' >/dev/null 2>&1; }
+ring_box() { shown_windows --name '^VLR Alarm Triggered\.\.\.\.$' | head -n1; }
+box_visible() { [ -n "$(ring_box)" ]; }
 
 start_at() {  # "YYYY-MM-DD HH:MM:SS" on the program's own clock
     started=$(date +%s.%N)
@@ -71,8 +81,8 @@ start_at() {  # "YYYY-MM-DD HH:MM:SS" on the program's own clock
 arm_alarm() {  # hour minute second AM|PM, through the main window and the alarm window
     local main
     main=$(window_of_size "$main_size")
-    eval "$(xdotool getwindowgeometry --shell "$main")"
-    click_at $((X + 96)) $((Y + HEIGHT - 213 + 196))          # "Set &Alarm"
+    xdotool windowfocus --sync "$main" 2>/dev/null
+    xdotool key --window "$main" alt+u; sleep 0.3; xdotool key a   # Functions > "Set &Alarm"
     wait_for 10 window_of_size 314x215 >/dev/null || fail "the alarm window did not open"
     eval "$(xdotool getwindowgeometry --shell "$(window_of_size 314x215)")"
     local ax=$((X + 1)) ay=$((Y + 1)) x value
@@ -85,8 +95,8 @@ arm_alarm() {  # hour minute second AM|PM, through the main window and the alarm
     xdotool key alt+s                                           # "&Set Alarm"
     sleep 0.5
     click_at $((ax + 96)) $((ay + 200))                         # "&Accept Settings"
-    wait_for 5 sh -c "! xdotool search --onlyvisible --name '.*' getwindowgeometry %@ 2>/dev/null | grep -q 'Geometry: 314x215'" \
-        || fail "Accept Settings did not hide the alarm window"
+    alarm_hidden() { ! window_of_size 314x215 >/dev/null; }
+    wait_for 5 alarm_hidden || fail "Accept Settings did not hide the alarm window"
 }
 
 # --- Killed before its time: the restart rings it at its second.
@@ -100,9 +110,10 @@ wait_for 30 box_visible || fail "the kept alarm did not ring"
 rang_after=$(seconds_since "$started")
 echo "$name: killed and restarted, the alarm rang ${rang_after}s after the restart (expected 21.45s to 23.4s)"
 holds "$rang_after >= 21.45 && $rang_after <= 23.4" || fail "the kept alarm rang at ${rang_after}s, not at its second"
-xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^VLR Alarm Triggered' | head -n1)"
+xdotool windowfocus --sync "$(ring_box)"
 xdotool key Return
-wait_for 3 sh -c "! xdotool search --onlyvisible --name '^VLR Alarm Triggered' >/dev/null 2>&1" || fail "OK did not close the ring box"
+box_gone() { ! box_visible; }
+wait_for 3 box_gone || fail "OK did not close the ring box"
 grep -q '"alarm"' "$state_file" && fail "the rung alarm is still kept"
 
 # --- Killed, and down past its time: the restart rings it late, at once.

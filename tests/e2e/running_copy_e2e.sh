@@ -11,7 +11,7 @@ skip() { echo "$name: skipped: $*"; exit 77; }
 [ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
 [ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
 [ -n "${XDG_RUNTIME_DIR:-}" ] || skip "no XDG_RUNTIME_DIR"
-for tool in xdotool xwininfo parec sox pactl; do
+for tool in xdotool xwininfo xprop parec sox pactl; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 pactl info >/dev/null 2>&1 || skip "no sound server"
@@ -40,19 +40,32 @@ wait_for() {  # seconds command...
     done
 }
 
+# Windows on screen that xdotool's search finds with the given terms, with or without a window
+# manager's frames around them. (A window without a caption has no name without a manager.)
+shown_windows() {
+    local window
+    for window in $(xdotool search "$@" 2>/dev/null); do
+        xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$window"
+    done
+}
 # Main: 312 x 213 pixels under its menu bar, titled with the program's name.
 main_window() {
     local window
-    for window in $(xdotool search --onlyvisible --name '^Vellori$' 2>/dev/null); do
+    for window in $(shown_windows --name '^Vellori$'); do
         xdotool getwindowgeometry "$window" 2>/dev/null | grep -qE 'Geometry: 312x2[1-9][0-9]' && { echo "$window"; return 0; }
     done
     return 1
 }
-test_window() { xdotool search --onlyvisible --name '^Test Merlin$' 2>/dev/null | head -n1; }
-# Position in the X server's stacking order, 1 for the topmost window.
-stacking_place() {
-    xwininfo -root -children | grep -E '^ +0x' | awk '{ print $1 }' | grep -nx "$(printf '0x%x' "$1")" | cut -d: -f1
+test_window() { shown_windows --name '^Test Merlin$' | head -n1; }
+# The windows from the topmost down: the window manager's list when one runs, else the server's.
+stacking_from_top() {
+    if xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -q '#'; then
+        xprop -root _NET_CLIENT_LIST_STACKING | cut -d'#' -f2 | tr -d ',' | tr ' ' '\n' | grep '^0x' | tac
+    else
+        xwininfo -root -children | grep -E '^ +0x' | awk '{ print $1 }'
+    fi
 }
+stacking_place() { stacking_from_top | grep -nx "$(printf '0x%x' "$1")" | cut -d: -f1; }
 above() { [ "$(stacking_place "$1")" -lt "$(stacking_place "$2")" ]; }
 
 # Sound level of the sink since a byte offset of the recording, or over its last half second.
