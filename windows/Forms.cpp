@@ -1,5 +1,7 @@
 #include "windows/Forms.h"
 
+#include <QApplication>
+
 #include "windows/Agnt_test.h"
 #include "windows/Alarm.h"
 #include "windows/Helper.h"
@@ -45,8 +47,13 @@ void Forms::comeForward()
     for (LinkedForm* form : candidates) {
         if (form->isLoaded() && form->isVisible()) {
             form->comeForward();
-            return;
+            break;
         }
+    }
+    // A box or dialog that waits for the user stays in front of the window brought forward.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
     }
 }
 

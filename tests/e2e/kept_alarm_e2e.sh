@@ -9,7 +9,7 @@ name=kept_alarm_e2e
 skip() { echo "$name: skipped: $*"; exit 77; }
 [ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
 [ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
-for tool in faketime xdotool xwininfo; do
+for tool in faketime xdotool xwininfo xprop; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
@@ -68,6 +68,16 @@ wait_for() {  # seconds command...
 }
 click_at() { xdotool mousemove "$1" "$2" click 1; sleep 0.2; }
 main_size='312x2[1-9][0-9]'
+# The windows from the topmost down: the window manager's list when one runs, else the server's.
+stacking_from_top() {
+    if xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -q '#'; then
+        xprop -root _NET_CLIENT_LIST_STACKING | cut -d'#' -f2 | tr -d ',' | tr ' ' '\n' | grep '^0x' | tac
+    else
+        xwininfo -root -children | grep -E '^ +0x' | awk '{ print $1 }'
+    fi
+}
+stacking_place() { stacking_from_top | grep -nx "$(printf '0x%x' "$1")" | cut -d: -f1; }
+above() { [ "$(stacking_place "$1")" -lt "$(stacking_place "$2")" ]; }
 ring_box() { shown_windows --name '^VLR Alarm Triggered\.\.\.\.$' | head -n1; }
 box_visible() { [ -n "$(ring_box)" ]; }
 
@@ -122,6 +132,10 @@ stop_program KILL
 start_at "2026-05-04 10:45:00"
 wait_for 15 box_visible || fail "the alarm missed while the program was down did not ring late"
 echo "$name: missed while down, it rang late $(seconds_since "$started")s after the restart"
+# A later start while the box is up brings the main window forward, but not over the box.
+timeout 20 "$VELLORI_BIN" >"$work/later.log" 2>&1 || fail "a later start during the ring ended with status $?"
+sleep 1
+above "$(ring_box)" "$(window_of_size "$main_size")" || fail "a later start put the main window over the ring box"
 stop_program TERM
 
 # --- A corrupt state file: the program starts and the file is replaced.
