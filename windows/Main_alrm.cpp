@@ -7,6 +7,7 @@
 #include "app/Label.h"
 #include "app/MediaPlayer.h"
 #include "character/CharacterLink.h"
+#include "windows/AlarmBell.h"
 #include "windows/Agnt_test.h"
 #include "windows/Alarm.h"
 #include "windows/Forms.h"
@@ -29,6 +30,7 @@ struct Main_alrm::AlarmControls {
     QTimer* Timer2 = nullptr;
     Label* Label8 = nullptr;
     std::unique_ptr<MediaPlayer> MediaPlayer1;
+    std::unique_ptr<AlarmBell> bell;  // goes before the player it drives
     std::unique_ptr<Watch> watch;
 };
 
@@ -60,6 +62,7 @@ void Main_alrm::createOwnControls(FormWindow& window)
     alarmUi_->Timer2->setInterval(1500);
     alarmUi_->Timer2->setTimerType(Qt::PreciseTimer);  // the ring follows the announcement by 1.5 s, not "about"
     alarmUi_->MediaPlayer1 = services().mediaPlayers.create(&client);
+    alarmUi_->bell = std::make_unique<AlarmBell>(*alarmUi_->MediaPlayer1);
     alarmUi_->watch = std::make_unique<Watch>(forms());
     QWidget::setTabOrder(&Command1(), alarmUi_->Command3);
 
@@ -81,6 +84,7 @@ Label& Main_alrm::Label8() { window(); return *alarmUi_->Label8; }
 QTimer& Main_alrm::Timer2() { window(); return *alarmUi_->Timer2; }
 MediaPlayer& Main_alrm::MediaPlayer1() { window(); return *alarmUi_->MediaPlayer1; }
 Watch& Main_alrm::watch() { window(); return *alarmUi_->watch; }
+AlarmBell& Main_alrm::alarmBell() { window(); return *alarmUi_->bell; }
 
 void Main_alrm::Form_Load()
 {

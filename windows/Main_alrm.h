@@ -8,6 +8,7 @@
 
 namespace vellori {
 
+class AlarmBell;
 class MediaPlayer;
 class Watch;
 
@@ -22,6 +23,8 @@ public:
     QTimer& Timer2();
     MediaPlayer& MediaPlayer1();
     Watch& watch();
+    // The ring's sound, played through MediaPlayer1.
+    AlarmBell& alarmBell();
 
 protected:
     void createOwnControls(FormWindow& window) override;

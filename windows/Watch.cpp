@@ -8,12 +8,12 @@
 
 #include "app/Clock.h"
 #include "app/Label.h"
-#include "app/MediaPlayer.h"
 #include "app/MessageBoxes.h"
 #include "character/CharacterLink.h"
 #include "character/engine/CharacterLibrary.h"
 #include "character/engine/DataFolders.h"
 #include "windows/Alarm.h"
+#include "windows/AlarmBell.h"
 #include "windows/Forms.h"
 #include "windows/Main_alrm.h"
 #include "windows/Remind.h"
@@ -105,13 +105,13 @@ void Watch::Timer2_Timer()
     Main_alrm& main = forms.mainAlrm();
     // Stopped before the box: its modal loop would otherwise ring again every 1.5 s.
     main.Timer2().stop();
-    // The player reports a sound it cannot play through failed(), never by throwing: a
-    // silent alarm still shows its box.
-    MediaPlayer& player = main.MediaPlayer1();
-    player.setFileName(alarmSoundPath());
-    player.play();
+    // The bell repeats until the box is dismissed; a sound that cannot play rings a tone.
+    main.alarmBell().ring(alarmSoundPath());
     forms.runtime().services().messageBoxes.show(QStringLiteral("Alarm Ringing !!!"),
                                                  QStringLiteral("VLR Alarm Triggered...."));
+    // A main window unloaded behind the box took its bell with it.
+    if (forms.mainAlrm().isLoaded())
+        forms.mainAlrm().alarmBell().silence();
 }
 
 void Watch::resumeFrom(const QDateTime& alarmArmedAt, const QDateTime& reminderArmedAt)

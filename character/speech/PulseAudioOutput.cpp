@@ -43,7 +43,7 @@ void forget(pa_operation* operation)
 // program takes that thread's lock and returns without waiting for the server.
 class PulseAudioOutput::Server {
 public:
-    Server();
+    explicit Server(StreamLabel label);
     ~Server();
 
     void begin();
@@ -75,6 +75,7 @@ private:
     void resume();
     bool speechHeardToItsEnd() const;
 
+    const StreamLabel label_;
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
@@ -96,7 +97,8 @@ private:
     pa_usec_t timingAt_ = 0;  // when timing_ was current, on libpulse's monotonic clock
 };
 
-PulseAudioOutput::Server::Server()
+PulseAudioOutput::Server::Server(StreamLabel label)
+    : label_(label)
 {
     loop_ = pa_threaded_mainloop_new();
     if (!loop_)
@@ -192,10 +194,8 @@ void PulseAudioOutput::Server::onContextState()
 void PulseAudioOutput::Server::openStream()
 {
     pa_proplist* properties = pa_proplist_new();
-    // Spoken words that read the screen aloud: neither an alert sound ("event"), which
-    // users silence, nor a call ("phone"), which pauses the music that is playing.
-    pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "a11y");
-    stream_ = pa_stream_new_with_proplist(context_, "Speech", &speechSpec, nullptr, properties);
+    pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, label_.role);
+    stream_ = pa_stream_new_with_proplist(context_, label_.name, &speechSpec, nullptr, properties);
     pa_proplist_free(properties);
     if (!stream_) {
         link_ = Link::Lost;
@@ -447,8 +447,8 @@ std::optional<qint64> PulseAudioOutput::Server::playedMicroseconds()
                                        speechSampleRate);
 }
 
-PulseAudioOutput::PulseAudioOutput()
-    : server_(std::make_unique<Server>())
+PulseAudioOutput::PulseAudioOutput(StreamLabel label)
+    : server_(std::make_unique<Server>(label))
 {
 }
 

@@ -10,10 +10,18 @@
 
 namespace vellori {
 
+// What a mixer shows for a stream, and its media role.
+struct StreamLabel {
+    const char* name = "Speech";
+    // Spoken words that read the screen aloud: neither an alert sound ("event"), which
+    // users silence, nor a call ("phone"), which pauses the music that is playing.
+    const char* role = "a11y";
+};
+
 class PulseAudioOutput : public AudioOutput {
 public:
     // Starts connecting at once, so that the first speech finds the stream ready.
-    PulseAudioOutput();
+    explicit PulseAudioOutput(StreamLabel label = {});
     ~PulseAudioOutput() override;
 
     void begin() override;

@@ -13,6 +13,7 @@
 #include "app/Label.h"
 #include "base/PlatformError.h"
 #include "windows/Alarm.h"
+#include "windows/AlarmBell.h"
 #include "windows/Main_alrm.h"
 #include "windows/Remind.h"
 #include "windows/Watch.h"
@@ -276,11 +277,18 @@ TEST_F(WatchTest, RingStopsItsTimerBeforeTheBoxAndPlaysTheAlarmSound)
     tickAt(at(4, 10, 30, 0));
     ASSERT_TRUE(main.Timer2().isActive());
     bool ringTimerOnWhileOpen = true;
-    boxes.whileOpen = [&] { ringTimerOnWhileOpen = main.Timer2().isActive(); };
+    bool bellRingingWhileOpen = false;
+    boxes.whileOpen = [&] {
+        ringTimerOnWhileOpen = main.Timer2().isActive();
+        bellRingingWhileOpen = main.alarmBell().isRinging();
+    };
     Watch(forms).Timer2_Timer();
     EXPECT_FALSE(ringTimerOnWhileOpen);
+    EXPECT_TRUE(bellRingingWhileOpen);
     EXPECT_FALSE(main.Timer2().isActive());
-    EXPECT_EQ(players.log, (QStringList{"FileName " + alarmSoundPath(), "Play"}));
+    EXPECT_FALSE(main.alarmBell().isRinging());
+    // Dismissed: the sound is ended by an empty file name.
+    EXPECT_EQ(players.log, (QStringList{"FileName " + alarmSoundPath(), "Play", "FileName "}));
     EXPECT_TRUE(QFileInfo(alarmSoundPath()).isFile());
     EXPECT_TRUE(alarmSoundPath().endsWith("/alarm.wav"));
     EXPECT_EQ(boxes.boxes, (std::vector<ShownBox>{{"Alarm Ringing !!!", "VLR Alarm Triggered...."}}));

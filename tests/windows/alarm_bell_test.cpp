@@ -1,0 +1,221 @@
+// The ring's bell: it repeats until silenced or for five minutes, stops the moment the
+// ring's box is dismissed, and rings a tone of its own when the alarm sound cannot play.
+
+#include <QApplication>
+#include <QDataStream>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "FakeServices.h"
+#include "SinkMonitor.h"
+#include "app/QtMediaPlayer.h"
+#include "windows/AlarmBell.h"
+#include "windows/Forms.h"
+#include "windows/Main_alrm.h"
+#include "windows/Watch.h"
+
+namespace vellori::testing {
+namespace {
+
+// Warnings written while it lives.
+class WarningLog {
+public:
+    WarningLog() { current_ = this; previous_ = qInstallMessageHandler(&record); }
+    ~WarningLog() { qInstallMessageHandler(previous_); current_ = nullptr; }
+    QStringList lines;
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type == QtWarningMsg && current_)
+            current_->lines.append(message);
+    }
+    static inline WarningLog* current_ = nullptr;
+    QtMessageHandler previous_ = nullptr;
+};
+
+class BellOnARecordingPlayer : public ::testing::Test {
+protected:
+    RecordingMediaPlayers players;
+    QWidget window;
+    std::unique_ptr<MediaPlayer> player = players.create(&window);
+};
+
+TEST_F(BellOnARecordingPlayer, RepeatsAtEachEndUntilSilenced)
+{
+    AlarmBell bell(*player);
+    bell.ring("/sounds/alarm.wav");
+    EXPECT_EQ(players.log, (QStringList{"FileName /sounds/alarm.wav", "Play"}));
+    for (int pass = 0; pass < 2; ++pass) {
+        QTest::qWait(300);
+        emit player->endOfStream();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(players.log.count("Play"), 3);
+    bell.silence();
+    EXPECT_FALSE(bell.isRinging());
+    EXPECT_EQ(players.log.last(), "FileName ");
+    QTest::qWait(300);
+    emit player->endOfStream();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(players.log.count("Play"), 3);
+}
+
+TEST_F(BellOnARecordingPlayer, FallsSilentAfterTheLongestRing)
+{
+    AlarmBell bell(*player, std::chrono::milliseconds(300));
+    bell.ring("/sounds/alarm.wav");
+    EXPECT_TRUE(bell.isRinging());
+    QTRY_VERIFY_WITH_TIMEOUT(!bell.isRinging(), 2000);
+    EXPECT_EQ(players.log.last(), "FileName ");
+}
+
+TEST_F(BellOnARecordingPlayer, UnplayableSoundRingsTheToneAndIsReportedOnce)
+{
+    WarningLog warnings;
+    players.unplayable.append("/sounds/alarm.wav");
+    AlarmBell bell(*player);
+    bell.ring("/sounds/alarm.wav");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bell.isRingingTone());
+    // The player is left alone from then on: late news of the bad file starts nothing.
+    emit player->failed("cannot play /sounds/alarm.wav");
+    emit player->endOfStream();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(players.log.count("Play"), 1);
+    ASSERT_EQ(warnings.lines.size(), 1);
+    EXPECT_TRUE(warnings.lines[0].contains("/sounds/alarm.wav"));
+    EXPECT_TRUE(warnings.lines[0].contains("tone"));
+    bell.silence();
+    EXPECT_FALSE(bell.isRinging());
+}
+
+TEST_F(BellOnARecordingPlayer, PassThatEndsAtOnceHeldNoSoundAndRingsTheTone)
+{
+    WarningLog warnings;
+    AlarmBell bell(*player);
+    bell.ring("/sounds/alarm.wav");
+    emit player->endOfStream();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bell.isRingingTone());
+    EXPECT_EQ(players.log.count("Play"), 1);
+    ASSERT_EQ(warnings.lines.size(), 1);
+    EXPECT_TRUE(warnings.lines[0].contains("holds no sound"));
+}
+
+// Real player, real sink.
+class BellAtTheSink : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sink = defaultSink();
+        if (sink.isEmpty())
+            GTEST_SKIP() << "no PulseAudio server to play to (run under scripts/headless.sh)";
+        ASSERT_TRUE(folder.isValid());
+    }
+    QString sink;
+    QTemporaryDir folder;
+};
+
+// A WAV header that announces a second of sound, and no sound after it.
+QByteArray headerOnlyWav()
+{
+    QByteArray wav;
+    QDataStream out(&wav, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + 44100);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(22050) << quint32(44100) << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(44100);
+    return wav;
+}
+
+struct BadSound {
+    const char* name;
+    QByteArray bytes;  // null: no file at all
+};
+
+class BadAlarmSound : public BellAtTheSink, public ::testing::WithParamInterface<BadSound> {};
+
+TEST_P(BadAlarmSound, StillRingsAudiblyAndSaysSoOnce)
+{
+    const QString path = folder.filePath("alarm.wav");
+    if (!GetParam().bytes.isNull()) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(GetParam().bytes);
+    }
+    WarningLog warnings;
+    QWidget window;
+    QtMediaPlayer player(&window);
+    AlarmBell bell(player);
+    MonitorRecording recording(sink);
+    bell.ring(path);
+    QTest::qWait(3500);
+    EXPECT_TRUE(bell.isRingingTone());
+    const qint64 silencedAt = recording.recordedMilliseconds();
+    bell.silence();
+    QTest::qWait(1000);
+    const QByteArray heard = recording.stop();
+    // The tone beats half of each second: at least two beats heard, then nothing.
+    EXPECT_GE(audibleMilliseconds(heard, 0, silencedAt), 800);
+    EXPECT_EQ(audibleMilliseconds(heard, silencedAt + 300), 0) << "the tone went on after the bell was silenced";
+    EXPECT_EQ(warnings.lines.filter(path).size(), 1) << warnings.lines.join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BadAlarmSound,
+    ::testing::Values(BadSound{"missing", QByteArray()}, BadSound{"empty", QByteArray("")},
+                      BadSound{"corrupt", QByteArray(8192, '\x5a')},
+                      BadSound{"header_only", headerOnlyWav()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BellAtTheSink, RingRepeatsUntilItsBoxIsDismissedAndStopsThen)
+{
+    FakeServices fakes;
+    QtMessageBoxes boxes;
+    QtMediaPlayerFactory players;
+    Runtime runtime(Services{fakes.clock, boxes, fakes.agents, players, fakes.exits, fakes.registry, fakes.programs,
+                             fakes.fileDialog});
+    Forms forms(runtime);
+    forms.mainAlrm().show();
+
+    MonitorRecording recording(sink);
+    // The alarm sound lasts 3 s: the box is dismissed in the middle of its second pass.
+    qint64 dismissedAt = -1;
+    QTimer user;
+    QElapsedTimer open;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (!open.isValid())
+            open.start();
+        if (open.elapsed() >= 4500 && dismissedAt < 0) {
+            dismissedAt = recording.recordedMilliseconds();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    user.start(20);
+    Watch(forms).Timer2_Timer();
+    QTest::qWait(1500);
+    const QByteArray heard = recording.stop();
+
+    ASSERT_GT(dismissedAt, 4000);
+    EXPECT_GE(audibleMilliseconds(heard, 3300, dismissedAt - 200), 400) << "no second pass";
+    EXPECT_EQ(audibleMilliseconds(heard, dismissedAt + 300), 0) << "rang on after the box was dismissed";
+    EXPECT_FALSE(forms.mainAlrm().alarmBell().isRinging());
+    forms.mainAlrm().unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+} // namespace vellori::testing
