@@ -130,8 +130,26 @@ if command -v xclip >/dev/null; then
 else
     echo "$name: xclip is not installed; the box text was not read"
 fi
+# The alarm sound lasts 3 s: with the box still open 4 s on, it is in its second pass.
+# Once OK is pressed it falls silent (Merlin may still finish his sentence).
+if command -v parec >/dev/null && command -v sox >/dev/null; then
+    record_level() {  # seconds
+        timeout "$1" parec -d vellori_sink.monitor --raw --format=s16le --rate=44100 --channels=2 \
+            --latency-msec=20 >"$work/ring.raw" 2>/dev/null
+        sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/ring.raw" -n stat 2>&1 | awk '/RMS +amplitude/ { print $3 }'
+    }
+    while holds "$(seconds_since_start) < $rang_at + 4"; do sleep 0.1; done
+    level=$(record_level 1)
+    echo "$name: sound level 4 s into the ring: RMS $level"
+    holds "${level:-0} > 0.005" || fail "the ring's sound did not repeat while its box was open (RMS $level)"
+fi
 xdotool key Return
 wait_for 3 sh -c "! xdotool search --onlyvisible --name '^VLR Alarm Triggered' >/dev/null 2>&1" || fail "OK did not close the ring box"
+if command -v parec >/dev/null && command -v sox >/dev/null; then
+    quiet() { level=$(record_level 1); holds "${level:-1} < 0.002"; }
+    wait_for 12 quiet || fail "the ring's sound went on after its box was dismissed (RMS $level)"
+    echo "$name: silent $(calc "$(seconds_since_start) - $rang_at")s after the ring box opened"
+fi
 
 # One box per alarm: nothing rings again, and the program goes on.
 sleep 3
