@@ -6,6 +6,7 @@ namespace vellori {
 
 class AgentServer;
 class Clock;
+class DesktopNotifications;
 class FileDialog;
 class MediaPlayerFactory;
 class MessageBoxes;
@@ -22,6 +23,7 @@ struct Services {
     Registry& registry;
     ProgramLauncher& programs;
     FileDialog& fileDialog;
+    DesktopNotifications& notifications;
 };
 
 } // namespace vellori

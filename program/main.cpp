@@ -5,11 +5,13 @@
 #include <optional>
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QStyleFactory>
 
 #include "app/Clock.h"
 #include "app/Design.h"
 #include "app/FileDialog.h"
+#include "app/FreedesktopNotifications.h"
 #include "app/MessageBoxes.h"
 #include "app/ProgramExit.h"
 #include "app/ProgramLauncher.h"
@@ -85,7 +87,9 @@ int main(int argc, char* argv[])
     SystemInformationRegistry registry;
     QtProgramLauncher programs;
     QtFileDialog fileDialog;
-    Runtime runtime(Services{clock, messageBoxes, characters, mediaPlayers, programExit, registry, programs, fileDialog});
+    FreedesktopNotifications notifications(QDBusConnection::sessionBus());
+    Runtime runtime(Services{clock, messageBoxes, characters, mediaPlayers, programExit, registry, programs, fileDialog,
+                             notifications});
     Forms forms(runtime);
     StateStore stateStore(StateStore::defaultFolder());
     StateKeeper stateKeeper(forms, stateStore);

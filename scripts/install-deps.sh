@@ -21,6 +21,7 @@ test_packages=(
   clang libclang-rt-14-dev python3 procps openbox
   lame vorbis-tools flac
   desktop-file-utils appstream dpkg-dev lintian man-db
+  dbus-daemon
 )
 
 case "${1:-test}" in

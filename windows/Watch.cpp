@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/Clock.h"
+#include "app/DesktopNotifications.h"
 #include "app/Label.h"
 #include "app/MessageBoxes.h"
 #include "character/CharacterLink.h"
@@ -73,8 +74,12 @@ void Watch::announceReminder(const QString& reminderText)
     // The time that was set, which a late tick (a skipped second, a suspend) no longer shows.
     character.speak(QStringLiteral("You had set the VLR Reminder for: ") + reminderText + QStringLiteral(".") +
                     QStringLiteral(" This call is to remind you of: ") + eventText + QStringLiteral("!"));
+    const QString boxText = eventText + QStringLiteral("!");
+    const QString boxTitle = QStringLiteral("VLR Reminder Service");
+    // The box says it only on this workspace; the notification reaches a user on another.
+    forms_.runtime().services().notifications.notify(boxTitle, boxText);
     Forms& forms = forms_;
-    showAfterTick(eventText + QStringLiteral("!"), QStringLiteral("VLR Reminder Service"), [&forms] {
+    showAfterTick(boxText, boxTitle, [&forms] {
         // A reminder window unloaded behind the box has nothing left to reset.
         if (!forms.remind().isLoaded())
             return;
@@ -107,8 +112,11 @@ void Watch::Timer2_Timer()
     main.Timer2().stop();
     // The bell repeats until the box is dismissed; a sound that cannot play rings a tone.
     main.alarmBell().ring(alarmSoundPath());
-    forms.runtime().services().messageBoxes.show(QStringLiteral("Alarm Ringing !!!"),
-                                                 QStringLiteral("VLR Alarm Triggered...."));
+    const QString boxText = QStringLiteral("Alarm Ringing !!!");
+    const QString boxTitle = QStringLiteral("VLR Alarm Triggered....");
+    const Services& services = forms.runtime().services();
+    services.notifications.notify(boxTitle, boxText);
+    services.messageBoxes.show(boxText, boxTitle);
     // A main window unloaded behind the box took its bell with it.
     if (forms.mainAlrm().isLoaded())
         forms.mainAlrm().alarmBell().silence();

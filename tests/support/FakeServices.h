@@ -16,12 +16,13 @@ struct FakeServices {
     FakeRegistry registry;
     FakeProgramLauncher programs;
     FakeFileDialog fileDialog;
+    RecordingNotifications notifications;
 
     Services services() { return services(players); }
     // The same fakes with players of another kind (the real one, or one that fails).
     Services services(MediaPlayerFactory& mediaPlayers)
     {
-        return Services{clock, boxes, agents, mediaPlayers, exits, registry, programs, fileDialog};
+        return Services{clock, boxes, agents, mediaPlayers, exits, registry, programs, fileDialog, notifications};
     }
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // Fakes of the outside world for window tests: a settable clock, a message-box recorder,
 // an exit recorder, a media player that records what it was asked to do, a registry, a
-// program launcher and a file-open dialog.
+// program launcher, a file-open dialog and desktop notifications.
 
 #include <functional>
 #include <map>
@@ -12,6 +12,7 @@
 
 #include "QtPrinters.h"
 #include "app/Clock.h"
+#include "app/DesktopNotifications.h"
 #include "app/FileDialog.h"
 #include "app/MediaPlayer.h"
 #include "app/MessageBoxes.h"
@@ -106,6 +107,13 @@ public:
     QStringList log;
     // File names whose play() reports failure.
     QStringList unplayable;
+};
+
+// Records each desktop notification as "summary | body".
+class RecordingNotifications final : public DesktopNotifications {
+public:
+    void notify(const QString& summary, const QString& body) override { shown.append(summary + " | " + body); }
+    QStringList shown;
 };
 
 // Answers the file-open dialog with `answer` (nothing: the user cancelled) and records

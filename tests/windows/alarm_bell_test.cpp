@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "FakeServices.h"
+#include "PrivateSessionBus.h"
 #include "SinkMonitor.h"
+#include "app/FreedesktopNotifications.h"
 #include "app/QtMediaPlayer.h"
 #include "windows/AlarmBell.h"
 #include "windows/Forms.h"
@@ -184,7 +186,7 @@ TEST_F(BellAtTheSink, RingRepeatsUntilItsBoxIsDismissedAndStopsThen)
     QtMessageBoxes boxes;
     QtMediaPlayerFactory players;
     Runtime runtime(Services{fakes.clock, boxes, fakes.agents, players, fakes.exits, fakes.registry, fakes.programs,
-                             fakes.fileDialog});
+                             fakes.fileDialog, fakes.notifications});
     Forms forms(runtime);
     forms.mainAlrm().show();
 
@@ -213,6 +215,33 @@ TEST_F(BellAtTheSink, RingRepeatsUntilItsBoxIsDismissedAndStopsThen)
     EXPECT_GE(audibleMilliseconds(heard, 3300, dismissedAt - 200), 400) << "no second pass";
     EXPECT_EQ(audibleMilliseconds(heard, dismissedAt + 300), 0) << "rang on after the box was dismissed";
     EXPECT_FALSE(forms.mainAlrm().alarmBell().isRinging());
+    forms.mainAlrm().unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A desktop with a session bus but no notification service: the ring goes on as ever.
+TEST(RingWithoutNotificationService, StillRingsAndShowsItsBox)
+{
+    PrivateSessionBus bus;
+    if (!bus.isRunning())
+        GTEST_SKIP() << "dbus-run-session cannot start a session bus here";
+    FakeServices fakes;
+    FreedesktopNotifications notifications(bus.connect(QStringLiteral("program")));
+    Runtime runtime(Services{fakes.clock, fakes.boxes, fakes.agents, fakes.players, fakes.exits, fakes.registry,
+                             fakes.programs, fakes.fileDialog, notifications});
+    Forms forms(runtime);
+    forms.mainAlrm().show();
+    bool ringingWhileOpen = false;
+    fakes.boxes.whileOpen = [&] {
+        // Long enough for the bus to answer that nobody shows notifications.
+        QTest::qWait(500);
+        ringingWhileOpen = forms.mainAlrm().alarmBell().isRinging();
+    };
+    runtime.guard([&] { Watch(forms).Timer2_Timer(); });
+    EXPECT_TRUE(ringingWhileOpen);
+    EXPECT_EQ(fakes.players.log.count("Play"), 1);
+    EXPECT_EQ(fakes.boxes.boxes, (std::vector<ShownBox>{{"Alarm Ringing !!!", "VLR Alarm Triggered...."}}));
+    EXPECT_FALSE(runtime.hasEnded());
     forms.mainAlrm().unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

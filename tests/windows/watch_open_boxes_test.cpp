@@ -124,7 +124,7 @@ protected:
     WatchBehindOpenBoxes()
         : clock(QDateTime(QDate(2026, 5, 4), GetParam().start))
         , runtime(Services{clock, boxes, fakes.agents, fakes.players, fakes.exits, fakes.registry, fakes.programs,
-                           fakes.fileDialog})
+                           fakes.fileDialog, fakes.notifications})
         , forms(runtime)
     {
     }

@@ -187,6 +187,7 @@ TEST_F(WatchTest, AlarmAndReminderAtOneSecondAnnounceTheAlarmThenTheReminder)
               (QStringList{"Play GetAttention", "Play GetAttentionReturn",
                            "Speak You had set the VLR Reminder for: 10:30:00 AM. This call is to remind you of: Dentist!"}));
     EXPECT_EQ(boxes.boxes, (std::vector<ShownBox>{{"Dentist!", "VLR Reminder Service"}}));
+    EXPECT_EQ(notifications.shown, QStringList{"VLR Reminder Service | Dentist!"});
 }
 
 TEST_F(WatchTest, LateAnnouncementsNameTheTimeThatWasSet)
@@ -248,6 +249,7 @@ TEST_F(WatchTest, TicksWhileTheReminderBoxIsOpenDoNotFireItAgain)
     tickAt(at(4, 21, 30, 0));
     EXPECT_EQ(armedWhileOpen, "");
     EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(notifications.shown.size(), 1);
     EXPECT_EQ(announcements("Play GetAttention"), 1);
 }
 
@@ -292,6 +294,7 @@ TEST_F(WatchTest, RingStopsItsTimerBeforeTheBoxAndPlaysTheAlarmSound)
     EXPECT_TRUE(QFileInfo(alarmSoundPath()).isFile());
     EXPECT_TRUE(alarmSoundPath().endsWith("/alarm.wav"));
     EXPECT_EQ(boxes.boxes, (std::vector<ShownBox>{{"Alarm Ringing !!!", "VLR Alarm Triggered...."}}));
+    EXPECT_EQ(notifications.shown, QStringList{"VLR Alarm Triggered.... | Alarm Ringing !!!"});
 }
 
 TEST_F(WatchTest, RingTimerWiringRingsOnceAboutOneAndAHalfSecondsLater)

@@ -1,0 +1,28 @@
+#pragma once
+// A session bus of the test's own, started with dbus-run-session and ended with the test,
+// so no notification reaches the desktop of whoever runs the tests.
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace vellori::testing {
+
+class PrivateSessionBus {
+public:
+    PrivateSessionBus();
+    ~PrivateSessionBus();
+
+    bool isRunning() const { return !address_.isEmpty(); }
+    // A connection of its own under `name`: one for the program, one for a stand-in service.
+    QDBusConnection connect(const QString& name) const;
+
+private:
+    QProcess session_;
+    QString address_;
+    mutable QStringList connections_;
+    qint64 holderPid_ = 0;  // the process that keeps the session open
+};
+
+} // namespace vellori::testing
