@@ -25,6 +25,7 @@ double cpuSeconds()
 class SilentSpeech : public SpeechChannel {
 public:
     void setVoice(const VoiceSettings&) override {}
+    void setVoiceOn(bool) override {}
     void speak(const QString&, const QRect&) override { QTimer::singleShot(0, this, &SpeechChannel::finished); }
     void setAnchor(const QRect&) override {}
     void stop() override {}

@@ -82,6 +82,10 @@ int main(int argc, char* argv[])
     SystemClock clock;
     QtMessageBoxes messageBoxes;
     CharacterEngine characters;
+    CharacterOptionsStore characterOptions;
+    characters.setOptions(characterOptions.load());
+    QObject::connect(&characters, &CharacterEngine::optionsChosen, &application,
+                     [&](const CharacterOptions& options) { characterOptions.save(options); });
     QtMediaPlayerFactory mediaPlayers;
     QtProgramExit programExit;
     SystemInformationRegistry registry;

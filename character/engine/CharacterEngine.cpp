@@ -27,6 +27,15 @@ CharacterEngine::CharacterEngine(QObject* parent, SpeechFactory speech)
 
 CharacterEngine::~CharacterEngine() = default;
 
+void CharacterEngine::setOptions(const CharacterOptions& options)
+{
+    options_ = options;
+    for (auto& [characterId, slot] : slots_) {
+        if (slot.figure)
+            slot.figure->setOptions(options);
+    }
+}
+
 AgentClientId CharacterEngine::openClient(const QString& ownerWindow)
 {
     const AgentClientId id = nextClient_++;
@@ -81,6 +90,11 @@ void CharacterEngine::load(AgentClientId id, const QString& characterId, const Q
         });
         connect(figure, &Figure::hideRequested, this, [this, characterId] { hideNow(characterId); });
         connect(figure, &Figure::stopTalkingRequested, this, [this, characterId] { stopTalking(characterId); });
+        figure->setOptions(options_);
+        connect(figure, &Figure::optionsChosen, this, [this](const CharacterOptions& options) {
+            setOptions(options);
+            emit optionsChosen(options);
+        });
         slot.hideAfterRelease = std::make_unique<QTimer>();
         slot.hideAfterRelease->setSingleShot(true);
         slot.hideAfterRelease->setInterval(handOverMs);

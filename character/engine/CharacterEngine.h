@@ -10,6 +10,7 @@
 
 #include "character/AgentServer.h"
 #include "character/engine/CharacterLibrary.h"
+#include "character/engine/CharacterOptions.h"
 #include "character/engine/Figure.h"
 #include "character/engine/RequestQueue.h"
 #include "character/speech/SpeechChannel.h"
@@ -39,9 +40,15 @@ public:
     int references(const QString& characterId) const;
     size_t pendingRequests(const QString& characterId) const;
 
+    // The user's voice and sound choices, for every figure now and to come.
+    void setOptions(const CharacterOptions& options);
+    const CharacterOptions& options() const { return options_; }
+
 signals:
     // A request leaves the queue and starts: "Play Greet", "MoveTo 55 175 1000".
     void requestStarted(const QString& characterId, const QString& request);
+    // The user chose other options in a figure's menu; they already apply.
+    void optionsChosen(const vellori::CharacterOptions& options);
 
 private:
     struct Client {
@@ -67,6 +74,7 @@ private:
     void stopTalking(const QString& characterId);
 
     SpeechFactory speechFactory_;
+    CharacterOptions options_;
     CharacterLibrary library_;
     std::map<AgentClientId, Client> clients_;
     std::map<QString, Slot> slots_;

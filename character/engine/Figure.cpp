@@ -88,6 +88,17 @@ Figure::Figure(std::shared_ptr<const CharacterData> character, std::unique_ptr<S
     });
     connect(window_.get(), &FigureWindow::hideRequested, this, &Figure::hideRequested);
     connect(window_.get(), &FigureWindow::stopTalkingRequested, this, &Figure::stopTalkingRequested);
+    connect(window_.get(), &FigureWindow::optionsChosen, this, &Figure::optionsChosen);
+}
+
+void Figure::setOptions(const CharacterOptions& options)
+{
+    options_ = options;
+    speech_->setVoice(withOptions(character_->voice, options));
+    speech_->setVoiceOn(options.voice);
+    if (!options.soundEffects)
+        sounds_->stopAll();
+    window_->setOptions(options);
 }
 
 Figure::~Figure()
@@ -216,8 +227,10 @@ void Figure::onFrame()
         return frameTimer_.stop();
     const int elapsed = int(clock_.elapsed());
     pose_ = timeline_->poseAt(elapsed);
-    for (const QString& sound : timeline_->soundsReached(soundedUntilMs_, elapsed))
-        sounds_->play(sound);
+    if (options_.soundEffects) {
+        for (const QString& sound : timeline_->soundsReached(soundedUntilMs_, elapsed))
+            sounds_->play(sound);
+    }
     soundedUntilMs_ = elapsed;
     if (activity_ == FigureActivity::Moving) {
         const double progress = applyEasing(Easing::InOut, double(elapsed) / moveDuration_);

@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QTimer>
 
+#include "character/engine/CharacterOptions.h"
 #include "character/engine/FigureRenderer.h"
 #include "character/engine/PoseTimeline.h"
 #include "character/engine/RequestQueue.h"
@@ -42,6 +43,8 @@ public:
     void setUpcoming(std::function<const Request*()> upcoming) { upcoming_ = std::move(upcoming); }
     // Replaces the Qt Multimedia player of animation sounds (tests need no audio).
     void setSoundPlayer(std::unique_ptr<SoundPlayer> sounds) { sounds_ = std::move(sounds); }
+    // The user's voice and sound choices, from the next word and sound on.
+    void setOptions(const CharacterOptions& options);
 
     FigureActivity activity() const { return activity_; }
     bool isShown() const { return shown_; }
@@ -54,6 +57,8 @@ signals:
     void requestDone();
     void hideRequested();
     void stopTalkingRequested();
+    // The user chose other options in the figure's menu.
+    void optionsChosen(const vellori::CharacterOptions& options);
 
 private:
     void appear();
@@ -79,6 +84,7 @@ private:
     std::shared_ptr<const CharacterData> character_;
     std::unique_ptr<SpeechChannel> speech_;
     std::unique_ptr<SoundPlayer> sounds_;
+    CharacterOptions options_;
     std::unique_ptr<FigureWindow> window_;
     FigureRenderer renderer_;
     std::function<const Request*()> upcoming_;

@@ -10,6 +10,7 @@
 #include <QVector>
 #include <QWindow>
 
+#include "character/engine/CharacterOptionsMenu.h"
 #include "character/engine/WindowManagerHints.h"
 
 namespace vellori {
@@ -102,6 +103,8 @@ void FigureWindow::contextMenuEvent(QContextMenuEvent* event)
     QMenu menu(this);
     const QAction* hide = menu.addAction(QStringLiteral("Hide"));
     const QAction* stopTalking = menu.addAction(QStringLiteral("Stop Talking"));
+    menu.addSeparator();
+    addOptionEntries(menu, options_, [this](const CharacterOptions& options) { emit optionsChosen(options); });
     const QAction* chosen = menu.exec(event->globalPos());
     if (chosen == hide)
         emit hideRequested();

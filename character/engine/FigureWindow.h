@@ -7,6 +7,8 @@
 #include <QRegion>
 #include <QWidget>
 
+#include "character/engine/CharacterOptions.h"
+
 namespace vellori {
 
 class FigureWindow : public QWidget {
@@ -16,12 +18,15 @@ public:
 
     // `frame` carries its device pixel ratio; `shape` is in logical pixels.
     void setFrame(const QImage& frame, const QRegion& shape);
+    // What the menu shows as set.
+    void setOptions(const CharacterOptions& options) { options_ = options; }
 
 signals:
     void clicked();
     void dragged();
     void hideRequested();
     void stopTalkingRequested();
+    void optionsChosen(const vellori::CharacterOptions& options);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -33,6 +38,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    CharacterOptions options_;
     QImage frame_;
     QRegion shape_;
     QPoint pressOffset_;

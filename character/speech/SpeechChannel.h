@@ -18,6 +18,8 @@ public:
     using QObject::QObject;
 
     virtual void setVoice(const VoiceSettings& voice) = 0;
+    // Off: the balloon and the mouth go on by the clock, without a sound.
+    virtual void setVoiceOn(bool on) = 0;
     virtual void speak(const QString& text, const QRect& figure) = 0;
     virtual void setAnchor(const QRect& figure) = 0;
     virtual void stop() = 0;

@@ -39,11 +39,15 @@ struct SpeechPresenter::Impl {
     void showFrame();
     void finishSpeech();
     void setMouth(Viseme viseme);
+    void setVoiceOn(bool on);
 
     SpeechPresenter& owner;
     std::unique_ptr<AudioOutput> output;
     SpeechBalloon balloon;
     VoiceSettings voice;
+    bool voiceOn = true;
+    // Whether the current speech goes to the output; without, the wall clock drives it.
+    bool audible = true;
     SpeechTimeline timeline;
     SpokenText spoken;
     PlaybackClock clock;
@@ -89,6 +93,7 @@ void SpeechPresenter::Impl::speak(const QString& text, const QRect& figure)
     job = worker.start(spoken.text(), voice);
     state = State::Speaking;
     timeline = SpeechTimeline(text);
+    audible = voiceOn;
     output->begin();
     clock.start(wall.nsecsElapsed() / 1000);
     balloon.startSpeech(text, figure);
@@ -141,7 +146,8 @@ void SpeechPresenter::Impl::takeChunk(quint64 chunkJob, const SpeechChunk& chunk
 {
     if (chunkJob != job || state != State::Speaking)
         return;
-    output->write(chunk.pcm);
+    if (audible)
+        output->write(chunk.pcm);
     timeline.addAudio(chunk.pcm.size() / 2);
     // Synthesis counts in the spoken text; the balloon shows the text as given.
     QList<WordMark> words = chunk.words;
@@ -173,7 +179,7 @@ void SpeechPresenter::Impl::showFrame()
 {
     const qint64 endUs = timeline.audioSamples() * 1'000'000 / speechSampleRate;
     const qint64 positionUs
-        = clock.positionUs(wall.nsecsElapsed() / 1000, output->playedMicroseconds(), endUs);
+        = clock.positionUs(wall.nsecsElapsed() / 1000, audible ? output->playedMicroseconds() : std::nullopt, endUs);
     // Audio played to its end must count as the end, whatever the rounding on the way.
     const qint64 sample = positionUs >= endUs ? timeline.audioSamples()
                                               : positionUs * speechSampleRate / 1'000'000;
@@ -204,6 +210,17 @@ void SpeechPresenter::Impl::setMouth(Viseme viseme)
     emit owner.mouthChanged(viseme);
 }
 
+void SpeechPresenter::Impl::setVoiceOn(bool on)
+{
+    voiceOn = on;
+    if (on || !audible)
+        return;
+    // The rest of this speech goes on silently, where the voice had got to.
+    audible = false;
+    if (state == State::Speaking)
+        output->discard();
+}
+
 SpeechPresenter::SpeechPresenter(QObject* parent)
     : SpeechPresenter(std::make_unique<PulseAudioOutput>(), parent)
 {
@@ -220,6 +237,11 @@ SpeechPresenter::~SpeechPresenter() = default;
 void SpeechPresenter::setVoice(const VoiceSettings& voice)
 {
     impl_->voice = voice;
+}
+
+void SpeechPresenter::setVoiceOn(bool on)
+{
+    impl_->setVoiceOn(on);
 }
 
 void SpeechPresenter::speak(const QString& text, const QRect& figure)

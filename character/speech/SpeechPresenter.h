@@ -26,6 +26,8 @@ public:
     ~SpeechPresenter() override;
 
     void setVoice(const VoiceSettings& voice) override;
+    // Off takes effect at once, also in the middle of a speech.
+    void setVoiceOn(bool on) override;
 
     // Starts speaking `text` (always plain text) with the balloon beside `figure`
     // (the figure window's frame in global logical pixels). The balloon shows `text` as

@@ -45,7 +45,10 @@ public:
         timer_.setSingleShot(true);
         connect(&timer_, &QTimer::timeout, this, [this] { finish(); });
     }
-    void setVoice(const VoiceSettings&) override {}
+    void setVoice(const VoiceSettings& voice) override { voice_ = voice; }
+    void setVoiceOn(bool on) override { voiceOn_ = on; }
+    const VoiceSettings& voice() const { return voice_; }
+    bool voiceOn() const { return voiceOn_; }
     void speak(const QString& text, const QRect&) override
     {
         spoken_->append(text);
@@ -72,6 +75,8 @@ private:
     QStringList* spoken_;
     int durationMs_;
     bool speaking_ = false;
+    VoiceSettings voice_;
+    bool voiceOn_ = true;
     QTimer timer_;
 };
 

@@ -85,6 +85,24 @@ TEST_F(FigureSoundTest, PlaysAKeysSoundOnceWhenTheKeyIsReached)
     EXPECT_EQ(sounds, QStringList{"play chime.wav"});
 }
 
+TEST_F(FigureSoundTest, SoundEffectsTurnedOffPlayNoneAndSilenceTheOneGoing)
+{
+    perform(Request::Kind::Play, "Wave");
+    ASSERT_TRUE(waitUntil([&] { return !sounds.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return done == 2; }));
+    sounds.clear();
+    figure->setOptions({.soundEffects = false});
+    EXPECT_EQ(sounds, QStringList{"stop"});
+    sounds.clear();
+    perform(Request::Kind::Play, "Wave");
+    ASSERT_TRUE(waitUntil([&] { return done == 3; }));
+    EXPECT_TRUE(sounds.isEmpty());
+    figure->setOptions({});
+    perform(Request::Kind::Play, "Wave");
+    ASSERT_TRUE(waitUntil([&] { return done == 4; }));
+    EXPECT_EQ(sounds, QStringList{"play chime.wav"});
+}
+
 TEST_F(FigureSoundTest, InterruptingStopTalkingAndHidingSilenceTheSound)
 {
     perform(Request::Kind::Play, "Wave");

@@ -1,0 +1,76 @@
+#include "character/engine/CharacterOptions.h"
+
+#include <algorithm>
+#include <iterator>
+#include <QSettings>
+
+namespace vellori {
+
+namespace {
+
+// espeak-ng's bounds for rate (words per minute) and volume.
+constexpr int slowestRate = 80;
+constexpr int fastestRate = 450;
+constexpr int loudestVolume = 200;
+
+QSettings userSettings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("vellori"), QStringLiteral("vellori"));
+}
+
+template <size_t count>
+int choiceOr(const QVariant& stored, const int (&choices)[count], int fallback)
+{
+    bool number = false;
+    const int value = stored.toString().toInt(&number);
+    return number && std::find(std::begin(choices), std::end(choices), value) != std::end(choices) ? value : fallback;
+}
+
+bool flagOr(const QVariant& stored, bool fallback)
+{
+    const QString text = stored.toString();
+    if (text == QLatin1String("true"))
+        return true;
+    if (text == QLatin1String("false"))
+        return false;
+    return fallback;
+}
+
+} // namespace
+
+VoiceSettings withOptions(const VoiceSettings& voice, const CharacterOptions& options)
+{
+    VoiceSettings adjusted = voice;
+    adjusted.rate = std::clamp(voice.rate * options.voiceSpeed / 100, slowestRate, fastestRate);
+    adjusted.volume = std::clamp(voice.volume * options.voiceVolume / 100, 0, loudestVolume);
+    return adjusted;
+}
+
+CharacterOptions CharacterOptionsStore::load() const
+{
+    QSettings settings = userSettings();
+    settings.beginGroup(QStringLiteral("Character"));
+    const CharacterOptions defaults;
+    CharacterOptions options;
+    options.voice = flagOr(settings.value(QStringLiteral("voice")), defaults.voice);
+    options.voiceVolume = choiceOr(settings.value(QStringLiteral("voiceVolume")), voiceVolumeChoices, defaults.voiceVolume);
+    options.voiceSpeed = choiceOr(settings.value(QStringLiteral("voiceSpeed")), voiceSpeedChoices, defaults.voiceSpeed);
+    options.soundEffects = flagOr(settings.value(QStringLiteral("soundEffects")), defaults.soundEffects);
+    return options;
+}
+
+void CharacterOptionsStore::save(const CharacterOptions& options)
+{
+    QSettings settings = userSettings();
+    settings.beginGroup(QStringLiteral("Character"));
+    settings.setValue(QStringLiteral("voice"), options.voice);
+    settings.setValue(QStringLiteral("voiceVolume"), options.voiceVolume);
+    settings.setValue(QStringLiteral("voiceSpeed"), options.voiceSpeed);
+    settings.setValue(QStringLiteral("soundEffects"), options.soundEffects);
+    settings.endGroup();
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        qWarning("Merlin's options cannot be saved in %s", qUtf8Printable(settings.fileName()));
+}
+
+} // namespace vellori

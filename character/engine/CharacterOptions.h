@@ -1,0 +1,33 @@
+#pragma once
+// What the user chose for the character in his right-click menu, and where it is kept
+// across starts (the user's settings, through QSettings).
+
+#include "character/speech/VoiceSettings.h"
+
+namespace vellori {
+
+struct CharacterOptions {
+    bool voice = true;       // off: the balloon alone, without a sound
+    int voiceVolume = 100;   // percent of the character's own loudness
+    int voiceSpeed = 100;    // percent of the character's own rate
+    bool soundEffects = true;
+
+    bool operator==(const CharacterOptions&) const = default;
+};
+
+// The choices the menu offers, in percent.
+inline constexpr int voiceVolumeChoices[] = {25, 50, 75, 100};
+inline constexpr int voiceSpeedChoices[] = {70, 100, 130, 160};
+
+// The character's own voice at the user's volume and speed.
+VoiceSettings withOptions(const VoiceSettings& voice, const CharacterOptions& options);
+
+// Kept in the user's settings file (INI, in the user's configuration folder).
+class CharacterOptionsStore {
+public:
+    // A setting that is missing or not one of the menu's choices reads as its default.
+    CharacterOptions load() const;
+    void save(const CharacterOptions& options);
+};
+
+} // namespace vellori

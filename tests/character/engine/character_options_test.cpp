@@ -1,0 +1,191 @@
+// Merlin's options: the right-click menu that sets them, the engine that applies them to
+// every figure, and the user's settings file that keeps them across starts.
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "EngineTestSupport.h"
+#include "character/engine/CharacterEngine.h"
+#include "character/engine/CharacterOptionsMenu.h"
+#include "character/engine/FigureWindow.h"
+
+using namespace vellori;
+using namespace vellori::testing;
+
+namespace {
+
+const QString tiny = QStringLiteral("Tiny");
+
+// Points the user's settings at a folder of the test's own for as long as it lives.
+class SettingsFolder {
+public:
+    SettingsFolder() { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder_.path()); }
+    ~SettingsFolder() { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString()); }
+    QString file() const { return folder_.filePath(QStringLiteral("vellori/vellori.ini")); }
+
+private:
+    QTemporaryDir folder_;
+};
+
+QAction* entry(QMenu& menu, const QString& path)
+{
+    const QStringList steps = path.split(u'/');
+    QMenu* current = &menu;
+    for (const QString& step : steps) {
+        QAction* found = nullptr;
+        for (QAction* action : current->actions())
+            if (action->text() == step)
+                found = action;
+        if (!found)
+            return nullptr;
+        if (step == steps.last())
+            return found;
+        current = found->menu();
+    }
+    return nullptr;
+}
+
+// Answers the menu that opens next by choosing the entry at `path`.
+void chooseInNextMenu(const QString& path)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, path] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* menu = qobject_cast<QMenu*>(widget);
+            if (!menu || !menu->isVisible())
+                continue;
+            timer->stop();
+            timer->deleteLater();
+            if (QAction* chosen = entry(*menu, path))
+                chosen->trigger();
+            menu->close();
+            return;
+        }
+    });
+    timer->start();
+}
+
+TEST(CharacterOptionsStore, KeepsWhatWasChosenAcrossStarts)
+{
+    SettingsFolder settings;
+    EXPECT_EQ(CharacterOptionsStore().load(), CharacterOptions{});
+    const CharacterOptions chosen{.voice = false, .voiceVolume = 50, .voiceSpeed = 130, .soundEffects = false};
+    CharacterOptionsStore().save(chosen);
+    EXPECT_TRUE(QFile::exists(settings.file()));
+    EXPECT_EQ(CharacterOptionsStore().load(), chosen);
+}
+
+TEST(CharacterOptionsStore, ReadsAnythingElseInTheFileAsTheDefault)
+{
+    SettingsFolder settings;
+    QDir().mkpath(QFileInfo(settings.file()).path());
+    QFile file(settings.file());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Character]\nvoice=maybe\nvoiceVolume=1000\nvoiceSpeed=fast\nsoundEffects=false\n\0\xff garbage");
+    file.close();
+    const CharacterOptions loaded = CharacterOptionsStore().load();
+    EXPECT_TRUE(loaded.voice);
+    EXPECT_EQ(loaded.voiceVolume, 100);
+    EXPECT_EQ(loaded.voiceSpeed, 100);
+    EXPECT_FALSE(loaded.soundEffects);
+}
+
+TEST(CharacterOptions, ScaleTheCharactersOwnVoiceWithinTheSynthesisersBounds)
+{
+    const VoiceSettings own{.voice = "en", .pitch = 40, .range = 50, .rate = 160, .volume = 120};
+    const VoiceSettings slowSoft = withOptions(own, {.voiceVolume = 25, .voiceSpeed = 70});
+    EXPECT_EQ(slowSoft.rate, 112);
+    EXPECT_EQ(slowSoft.volume, 30);
+    EXPECT_EQ(slowSoft.pitch, 40);
+    EXPECT_EQ(withOptions(VoiceSettings{.rate = 100}, {.voiceSpeed = 70}).rate, 80);
+    EXPECT_EQ(withOptions(VoiceSettings{.rate = 400}, {.voiceSpeed = 160}).rate, 450);
+    EXPECT_EQ(withOptions(own, {}).rate, 160);
+}
+
+TEST(CharacterOptionsMenu, ShowsTheCurrentChoicesAndHandsBackTheChanged)
+{
+    const CharacterOptions current{.voice = true, .voiceVolume = 75, .voiceSpeed = 100, .soundEffects = true};
+    std::vector<CharacterOptions> chosen;
+    QMenu menu;
+    addOptionEntries(menu, current, [&](const CharacterOptions& options) { chosen.push_back(options); });
+    ASSERT_TRUE(entry(menu, "Voice") && entry(menu, "Voice Volume/75%") && entry(menu, "Voice Speed/100%")
+                && entry(menu, "Sound Effects"));
+    EXPECT_TRUE(entry(menu, "Voice")->isChecked());
+    EXPECT_TRUE(entry(menu, "Voice Volume/75%")->isChecked());
+    EXPECT_FALSE(entry(menu, "Voice Volume/100%")->isChecked());
+    EXPECT_TRUE(entry(menu, "Voice Speed/100%")->isChecked());
+
+    entry(menu, "Voice")->trigger();
+    entry(menu, "Voice Volume/25%")->trigger();
+    entry(menu, "Voice Speed/160%")->trigger();
+    entry(menu, "Sound Effects")->trigger();
+    ASSERT_EQ(chosen.size(), 4u);
+    EXPECT_EQ(chosen[0], (CharacterOptions{.voice = false, .voiceVolume = 75}));
+    EXPECT_EQ(chosen[1], (CharacterOptions{.voiceVolume = 25}));
+    EXPECT_EQ(chosen[2], (CharacterOptions{.voiceVolume = 75, .voiceSpeed = 160}));
+    EXPECT_EQ(chosen[3], (CharacterOptions{.voiceVolume = 75, .soundEffects = false}));
+}
+
+class CharacterOptionsInTheEngine : public ::testing::Test {
+protected:
+    CharacterOptionsInTheEngine()
+    {
+        const QString file = folder.write("Tiny.acs", tinyCharacter());
+        client = engine.openClient("Main");
+        engine.load(client, tiny, file);
+    }
+    CharacterFolder folder;
+    QStringList spoken;
+    FakeSpeech* speech = nullptr;
+    CharacterEngine engine{nullptr, [this] {
+                               auto made = std::make_unique<FakeSpeech>(&spoken);
+                               speech = made.get();
+                               return made;
+                           }};
+    AgentClientId client = 0;
+};
+
+TEST_F(CharacterOptionsInTheEngine, ChosenInHisRightClickMenuTheyApplyAndAreReported)
+{
+    ASSERT_NE(speech, nullptr);
+    EXPECT_EQ(speech->voice().rate, 150);
+    EXPECT_TRUE(speech->voiceOn());
+    std::vector<CharacterOptions> reported;
+    QObject::connect(&engine, &CharacterEngine::optionsChosen, &engine,
+                     [&](const CharacterOptions& options) { reported.push_back(options); });
+    FigureWindow& window = engine.figure(tiny)->window();
+    // The menu opens at the right click, as the user sees it; he turns the voice off.
+    chooseInNextMenu("Voice");
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(10, 10), window.mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(&window, &rightClick);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_FALSE(reported[0].voice);
+    EXPECT_FALSE(speech->voiceOn());
+    EXPECT_FALSE(engine.options().voice);
+
+    emit window.optionsChosen({.voice = false, .voiceSpeed = 70});
+    EXPECT_EQ(speech->voice().rate, 105);
+    EXPECT_EQ(engine.options().voiceSpeed, 70);
+}
+
+TEST_F(CharacterOptionsInTheEngine, SetAtStartTheyReachFiguresLoadedLater)
+{
+    CharacterEngine later{nullptr, [this] {
+                              auto made = std::make_unique<FakeSpeech>(&spoken);
+                              speech = made.get();
+                              return made;
+                          }};
+    later.setOptions({.voice = false, .voiceVolume = 50});
+    const AgentClientId other = later.openClient("Main");
+    later.load(other, tiny, folder.write("Tiny.acs", tinyCharacter()));
+    EXPECT_FALSE(speech->voiceOn());
+    EXPECT_EQ(speech->voice().volume, 50);
+}
+
+} // namespace
