@@ -3,6 +3,7 @@
 #include <cmath>
 #include <QAudioDevice>
 #include <QMediaDevices>
+#include <QProcessEnvironment>
 #include <QTest>
 
 namespace vellori::testing {
@@ -30,12 +31,56 @@ QString defaultSink()
     return runQuietly(QStringLiteral("pactl"), {QStringLiteral("get-default-sink")});
 }
 
-MonitorRecording::MonitorRecording(const QString& sink)
+PrivateSoundServer::PrivateSoundServer()
+    : previousAddress_(qgetenv("PULSE_SERVER"))
 {
-    recorder_.start(QStringLiteral("parec"),
-                    {QStringLiteral("-d"), sink + QStringLiteral(".monitor"), QStringLiteral("--raw"),
-                     QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
-                     QStringLiteral("--channels=2"), QStringLiteral("--latency-msec=20")});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH", "PULSE_STATE_PATH"})
+        environment.insert(QString::fromLatin1(variable), folder_.path());
+    server_.setProcessEnvironment(environment);
+    server_.start(QStringLiteral("pulseaudio"),
+                  {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                   QStringLiteral("--use-pid-file=no"), QStringLiteral("--system=false"), QStringLiteral("-F"),
+                   QStringLiteral("/dev/null"), QStringLiteral("-L"),
+                   QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=")
+                       + folder_.filePath(QStringLiteral("native")),
+                   QStringLiteral("-L"),
+                   QStringLiteral("module-null-sink sink_name=%1 rate=44100 channels=2").arg(sink())});
+    if (!server_.waitForStarted(3000))
+        return;
+    running_ = QTest::qWaitFor([this] {
+        return !runQuietly(QStringLiteral("pactl"), {QStringLiteral("--server=") + address(), QStringLiteral("info")})
+                    .isEmpty();
+    }, 5000);
+    if (running_)
+        qputenv("PULSE_SERVER", address().toUtf8());
+}
+
+PrivateSoundServer::~PrivateSoundServer()
+{
+    if (previousAddress_.isEmpty())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", previousAddress_);
+    if (server_.state() != QProcess::NotRunning) {
+        server_.kill();
+        server_.waitForFinished(3000);
+    }
+}
+
+QString PrivateSoundServer::address() const
+{
+    return QStringLiteral("unix:") + folder_.filePath(QStringLiteral("native"));
+}
+
+MonitorRecording::MonitorRecording(const QString& sink, const QString& serverAddress)
+{
+    QStringList arguments{QStringLiteral("-d"), sink + QStringLiteral(".monitor"), QStringLiteral("--raw"),
+                          QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
+                          QStringLiteral("--channels=2"), QStringLiteral("--latency-msec=20")};
+    if (!serverAddress.isEmpty())
+        arguments.prepend(QStringLiteral("--server=") + serverAddress);
+    recorder_.start(QStringLiteral("parec"), arguments);
     recorder_.waitForStarted(3000);
     // Recording has begun once the sink's silence comes through; if it never does, the
     // test's own check on the recording reports it.

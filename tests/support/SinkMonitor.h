@@ -6,16 +6,37 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 namespace vellori::testing {
 
 // The sink to record, or nothing when there is no server to play to.
 QString defaultSink();
 
-// Records what the sink plays from construction on: 16-bit stereo at 44.1 kHz.
+// A sound server of the test's own, with a null sink named as the shared one, and every
+// stream of this process sent to it while it lives: a test that asserts silence hears no
+// other test's sound. Without pulseaudio it is not running.
+class PrivateSoundServer {
+public:
+    PrivateSoundServer();
+    ~PrivateSoundServer();
+
+    bool isRunning() const { return running_; }
+    QString address() const;
+    QString sink() const { return QStringLiteral("vellori_sink"); }
+
+private:
+    QTemporaryDir folder_;
+    QProcess server_;
+    QByteArray previousAddress_;
+    bool running_ = false;
+};
+
+// Records what the sink plays from construction on: 16-bit stereo at 44.1 kHz; on the
+// server at `serverAddress`, or else the one the environment names.
 class MonitorRecording {
 public:
-    explicit MonitorRecording(const QString& sink);
+    explicit MonitorRecording(const QString& sink, const QString& serverAddress = {});
     ~MonitorRecording();
     // Milliseconds recorded so far, for marking moments in the recording.
     qint64 recordedMilliseconds();

@@ -111,17 +111,17 @@ TEST_F(BellOnARecordingPlayer, PassThatEndsAtOnceHeldNoSoundAndRingsTheTone)
     EXPECT_TRUE(warnings.lines[0].contains("holds no sound"));
 }
 
-// Real player, real sink.
+// Real player, real sink: a sound server of the test's own, so that the silence after
+// the bell is not broken by another test's sound.
 class BellAtTheSink : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sink = defaultSink();
-        if (sink.isEmpty())
-            GTEST_SKIP() << "no PulseAudio server to play to (run under scripts/headless.sh)";
+        if (!server.isRunning())
+            GTEST_SKIP() << "no pulseaudio to start a sound server of the test's own";
         ASSERT_TRUE(folder.isValid());
     }
-    QString sink;
+    PrivateSoundServer server;
     QTemporaryDir folder;
 };
 
@@ -159,7 +159,7 @@ TEST_P(BadAlarmSound, StillRingsAudiblyAndSaysSoOnce)
     QWidget window;
     QtMediaPlayer player(&window);
     AlarmBell bell(player);
-    MonitorRecording recording(sink);
+    MonitorRecording recording(server.sink(), server.address());
     bell.ring(path);
     QTest::qWait(3500);
     EXPECT_TRUE(bell.isRingingTone());
@@ -190,7 +190,7 @@ TEST_F(BellAtTheSink, RingRepeatsUntilItsBoxIsDismissedAndStopsThen)
     Forms forms(runtime);
     forms.mainAlrm().show();
 
-    MonitorRecording recording(sink);
+    MonitorRecording recording(server.sink(), server.address());
     // The alarm sound lasts 3 s: the box is dismissed in the middle of its second pass.
     qint64 dismissedAt = -1;
     QTimer user;

@@ -47,13 +47,15 @@ class MonitorRecording {
 public:
     static constexpr int rate = 44100;
 
-    explicit MonitorRecording(const QString& sink)
+    explicit MonitorRecording(const QString& sink, const QString& serverAddress = {})
     {
-        recorder_.start(QStringLiteral("parec"),
-                        {QStringLiteral("-d"), sink + QStringLiteral(".monitor"),
-                         QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
-                         QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
-                         QStringLiteral("--latency-msec=5")});
+        QStringList arguments{QStringLiteral("-d"), sink + QStringLiteral(".monitor"),
+                              QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+                              QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
+                              QStringLiteral("--latency-msec=5")};
+        if (!serverAddress.isEmpty())
+            arguments.prepend(QStringLiteral("--server=") + serverAddress);
+        recorder_.start(QStringLiteral("parec"), arguments);
         recorder_.waitForStarted(3000);
         // Recording has begun once the sink's silence comes through; if it never does, the
         // test's own check on the recording reports it.
@@ -152,44 +154,6 @@ TEST_F(SoundServer, SpokenSentenceIsHeardAtTheSink)
     // Speech has pauses between words; most of it is sound.
     EXPECT_GT(audibleMilliseconds(recorded), duration / 2)
         << "of " << duration << " ms, recorded " << recorded.size() / 4 / 44.1 << " ms";
-}
-
-// Voice off: the balloon runs its length by the clock and nothing reaches the sink; a
-// softer voice reaches it softer.
-TEST_F(SoundServer, VoiceOffIsSilentAndASofterVoiceIsSofter)
-{
-    const QString sentence = QStringLiteral("Hello, I am Merlin. It is nine o'clock.");
-    const qint64 duration = millisecondsFromSamples(synthesizeWhole(sentence, {}).sampleCount());
-    const auto loudness = [&](const VoiceSettings& voice, bool voiceOn, qint64* tookMs) {
-        MonitorRecording recording(sink_);
-        SpeechPresenter presenter;
-        presenter.setVoice(voice);
-        presenter.setVoiceOn(voiceOn);
-        QSignalSpy finished(&presenter, &SpeechPresenter::finished);
-        QElapsedTimer clock;
-        clock.start();
-        presenter.speak(sentence, QRect(400, 300, 128, 128));
-        EXPECT_TRUE(finished.wait(int(duration) + 5000));
-        *tookMs = clock.elapsed();
-        QTest::qWait(800);
-        const QByteArray recorded = recording.stop();
-        const auto* samples = reinterpret_cast<const qint16*>(recorded.constData());
-        double energy = 0;
-        for (qsizetype index = 0; index < recorded.size() / 2; ++index)
-            energy += double(samples[index]) * samples[index];
-        return std::sqrt(energy / std::max<qsizetype>(1, recorded.size() / 2));
-    };
-    qint64 silentMs = 0;
-    qint64 softMs = 0;
-    qint64 fullMs = 0;
-    const double silent = loudness({}, false, &silentMs);
-    const double soft = loudness(VoiceSettings{.volume = 25}, true, &softMs);
-    const double full = loudness(VoiceSettings{.volume = 100}, true, &fullMs);
-    EXPECT_LT(silent, 30) << "voice off, yet heard";
-    EXPECT_GE(silentMs, duration - 100) << "voice off, the balloon still takes the sentence's time";
-    EXPECT_GT(full, 300);
-    EXPECT_LT(soft, full * 0.5) << "soft " << soft << ", full " << full;
-    EXPECT_GT(soft, 30);
 }
 
 // What the output says it has played is what the sink has played: compared, moment by
@@ -320,6 +284,50 @@ public:
 private:
     QByteArray previous_;
 };
+
+// Voice off: the balloon runs its length by the clock and nothing reaches the sink; a
+// softer voice reaches it softer.
+TEST(SoundServerOfItsOwn, VoiceOffIsSilentAndASofterVoiceIsSofter)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
+        GTEST_SKIP() << "no pulseaudio to start";
+    // Silence is asserted: no other test's sound may reach this sink.
+    PrivateSoundServer server;
+    ASSERT_TRUE(server.start());
+    ServerAddress address(server.address());
+    const QString sentence = QStringLiteral("Hello, I am Merlin. It is nine o'clock.");
+    const qint64 duration = millisecondsFromSamples(synthesizeWhole(sentence, {}).sampleCount());
+    const auto loudness = [&](const VoiceSettings& voice, bool voiceOn, qint64* tookMs) {
+        MonitorRecording recording(QStringLiteral("private_sink"), server.address());
+        SpeechPresenter presenter;
+        presenter.setVoice(voice);
+        presenter.setVoiceOn(voiceOn);
+        QSignalSpy finished(&presenter, &SpeechPresenter::finished);
+        QElapsedTimer clock;
+        clock.start();
+        presenter.speak(sentence, QRect(400, 300, 128, 128));
+        EXPECT_TRUE(finished.wait(int(duration) + 5000));
+        *tookMs = clock.elapsed();
+        QTest::qWait(800);
+        const QByteArray recorded = recording.stop();
+        const auto* samples = reinterpret_cast<const qint16*>(recorded.constData());
+        double energy = 0;
+        for (qsizetype index = 0; index < recorded.size() / 2; ++index)
+            energy += double(samples[index]) * samples[index];
+        return std::sqrt(energy / std::max<qsizetype>(1, recorded.size() / 2));
+    };
+    qint64 silentMs = 0;
+    qint64 softMs = 0;
+    qint64 fullMs = 0;
+    const double silent = loudness({}, false, &silentMs);
+    const double soft = loudness(VoiceSettings{.volume = 25}, true, &softMs);
+    const double full = loudness(VoiceSettings{.volume = 100}, true, &fullMs);
+    EXPECT_LT(silent, 30) << "voice off, yet heard";
+    EXPECT_GE(silentMs, duration - 100) << "voice off, the balloon still takes the sentence's time";
+    EXPECT_GT(full, 300);
+    EXPECT_LT(soft, full * 0.5) << "soft " << soft << ", full " << full;
+    EXPECT_GT(soft, 30);
+}
 
 TEST(SoundServerComesAndGoes, SpeechGoesOnByTheWallClockAndReturnsToTheServer)
 {
