@@ -26,10 +26,11 @@ bool readItem(const QJsonObject& file, const char* key, KeptItem& item, QString&
     const QJsonValue value = file.value(QLatin1String(key));
     if (value.isUndefined() || value.isNull())
         return true;
+    // Not an object reads as an empty one, which fails the checks below.
     const QJsonObject object = value.toObject();
     const QString time = object.value("time").toString();
     const QDateTime armedAt = QDateTime::fromString(object.value("armedAt").toString(), Qt::ISODate);
-    if (!value.isObject() || !parseArmedTime(time) || !armedAt.isValid()) {
+    if (!parseArmedTime(time) || !armedAt.isValid()) {
         fault = QStringLiteral("the %1 is not a time of day with the moment it was set").arg(QLatin1String(key));
         return false;
     }
