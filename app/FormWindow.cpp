@@ -9,10 +9,31 @@
 #include <QVBoxLayout>
 
 #include "app/Design.h"
+#include "app/WindowManagerHints.h"
 
 namespace vellori {
 
 namespace {
+
+bool hasCloseBox(FormDesign::Frame frame)
+{
+    switch (frame) {
+    case FormDesign::Frame::TitleBarWithCloseBox:
+    case FormDesign::Frame::Dialog:
+        return true;
+    case FormDesign::Frame::NoTitleBar:
+        return false;
+    }
+    return false;
+}
+
+bool clickIfUsable(QAbstractButton* button)
+{
+    if (!button || !button->isVisible() || !button->isEnabled())
+        return false;
+    button->click();
+    return true;
+}
 
 Qt::WindowFlags flagsFor(const FormDesign& design)
 {
@@ -35,7 +56,9 @@ Qt::WindowFlags flagsFor(const FormDesign& design)
 
 FormWindow::FormWindow(const QString& formName, const FormDesign& design,
                        std::function<void()> closeRequested)
-    : QMainWindow(nullptr, flagsFor(design)), closeRequested_(std::move(closeRequested))
+    : QMainWindow(nullptr, flagsFor(design)),
+      hasCloseBox_(hasCloseBox(design.frame)),
+      closeRequested_(std::move(closeRequested))
 {
     setObjectName(formName);
     setWindowTitle(design.caption);
@@ -90,18 +113,27 @@ void FormWindow::closeEvent(QCloseEvent* event)
     }
     // The close box unloads the form; the form closes this window once its handler ran.
     event->ignore();
-    if (closeRequested_)
-        closeRequested_();
+    if (hasCloseBox_) {
+        if (closeRequested_)
+            closeRequested_();
+        return;
+    }
+    // A window manager may ask to close a window that shows no close box (Alt+F4, a
+    // taskbar): leave it the way its own controls do, so a main window comes back.
+    if (!clickIfUsable(closeButton_))
+        clickIfUsable(cancelButton_);
+}
+
+void FormWindow::showEvent(QShowEvent* event)
+{
+    // The native window exists now and is not mapped yet: the window manager reads the
+    // hints as it takes the window on.
+    askForFixedWindow(*this, hasCloseBox_ ? CloseBox::Shown : CloseBox::Absent);
+    QMainWindow::showEvent(event);
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event)
 {
-    auto clickIfUsable = [](QAbstractButton* button) {
-        if (!button || !button->isVisible() || !button->isEnabled())
-            return false;
-        button->click();
-        return true;
-    };
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && clickIfUsable(defaultButton_))
         return;

@@ -1,6 +1,6 @@
 #pragma once
-// The top-level Qt window behind a form: fixed client size, centred, the default (Enter)
-// and cancel (Esc) buttons, and a close box that asks the form to unload.
+// The top-level Qt window behind a form: fixed client size, centred and kept in place, the
+// default (Enter) and cancel (Esc) buttons, and a close box that asks the form to unload.
 
 #include <functional>
 #include <QMainWindow>
@@ -31,6 +31,9 @@ public:
 
     void setDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
     void setCancelButton(QAbstractButton* button) { cancelButton_ = button; }
+    // What a window manager's close request clicks on a window without a close box; the
+    // cancel button when none is set. With neither, the request is ignored.
+    void setCloseButton(QAbstractButton* button) { closeButton_ = button; }
     void centreOnScreen();
     // The runtime closes the window itself when the form unloads.
     void closeForUnload();
@@ -38,11 +41,14 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* client_ = nullptr;
     QPointer<QAbstractButton> defaultButton_;
     QPointer<QAbstractButton> cancelButton_;
+    QPointer<QAbstractButton> closeButton_;
+    bool hasCloseBox_ = true;
     std::function<void()> closeRequested_;
     bool closingForUnload_ = false;
 };

@@ -15,4 +15,5 @@ if [ "${VELLORI_SANITIZE:-0}" = 1 ]; then
 fi
 export VELLORI_BIN="$build/vellori"
 export VELLORI_ASSETS="$root/assets"
-exec "$root/scripts/headless.sh" "$root/scripts/run-tests.sh" "$build" $sanitized
+# Under a window manager, as on a desktop: moving, minimising and close requests are its.
+exec "$root/scripts/headless.sh" --wm openbox "$root/scripts/run-tests.sh" "$build" $sanitized

@@ -50,6 +50,16 @@ const QString noteSpeech =
     QStringLiteral(" ") + authorName + QStringLiteral(" - The Author. ") +
     QStringLiteral(" Email - ") + spokenAddress(authorMail);
 
+// The signature's two lines in a box the height of about one and a half: a thin margin
+// and, where the substitute face needs it, a smaller size show both lines whole.
+void fitTwoLines(QPlainTextEdit& box)
+{
+    constexpr int margin = 1;
+    box.document()->setDocumentMargin(margin);
+    const int room = box.height() - 2 * box.frameWidth() - 2 * margin;
+    box.setFont(fontFitting(box.font(), QString(), QSize(box.width(), room / 2)));
+}
+
 } // namespace
 
 Note::Note(Forms& forms) : LinkedForm(forms, QStringLiteral("Note")) {}
@@ -69,6 +79,7 @@ void Note::createOwnControls(FormWindow& window)
     text2_ = makeTextBox(client, {.name = "Text2", .text = signature, .place = {720, 2640, 3375, 405},
                                   .back = 0x00FFC0C0, .fore = 0x00C00000,
                                   .font = FontDesign{"Lucida Sans", 9, false, true}, .readOnly = true});
+    fitTwoLines(*text2_);
     text1_ = makeTextBox(client, {.name = "Text1", .text = writtenNote, .place = {720, 600, 3855, 2415},
                                   .readOnly = true});
     makeLabel(client, {.name = "Label3", .caption = "Author's Note", .place = {1133, 120, 2415, 255},
@@ -77,10 +88,14 @@ void Note::createOwnControls(FormWindow& window)
     makeLabel(client, {.name = "Label2", .place = {600, 0, 4095, 495}, .back = 0x00FF8080});
     makeLabel(client, {.name = "Label1", .place = {0, 0, 615, 3255}, .back = 0x00C00000});
 
+    window.setAccessibleName(QStringLiteral("Author's Note"));
+    text1_->setAccessibleName(QStringLiteral("Author's note"));
+    text2_->setAccessibleName(QStringLiteral("Author's signature"));
     QWidget::setTabOrder(text1_, text2_);
     QWidget::setTabOrder(text2_, command1_);
     QWidget::setTabOrder(command1_, command2_);
     text1_->setFocus();
+    window.setCloseButton(command1_);
     on(command1_, &QPushButton::clicked, [this] { Command1_Click(); });
     on(command2_, &QPushButton::clicked, [this] { Command2_Click(); });
 }

@@ -20,7 +20,9 @@ int main(int argc, char** argv)
         && !qEnvironmentVariableIsEmpty("DISPLAY");
     if (onDisplay)
         qputenv("QT_QPA_PLATFORM", "xcb");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Desktop tests ask for X11; without a display they run offscreen and skip.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        || (qgetenv("QT_QPA_PLATFORM") == "xcb" && qEnvironmentVariableIsEmpty("DISPLAY")))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietHandler);
     QApplication app(argc, argv);

@@ -1,0 +1,72 @@
+#include "app/WindowManagerHints.h"
+
+#include <array>
+#include <cstdint>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+#include <QWidget>
+#include <xcb/xcb.h>
+
+namespace vellori {
+
+namespace {
+
+// The Motif hints that window managers read from _MOTIF_WM_HINTS.
+constexpr std::uint32_t hintFunctions = 1u << 0;
+constexpr std::uint32_t hintDecorations = 1u << 1;
+constexpr std::uint32_t functionClose = 1u << 5;
+constexpr std::uint32_t decorationBorder = 1u << 1;
+constexpr std::uint32_t decorationTitle = 1u << 3;
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(qstrlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    if (!reply)
+        return XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply->atom;
+    free(reply);
+    return atom;
+}
+
+std::array<std::uint32_t, 5> motifHints(const QWidget& window, CloseBox closeBox)
+{
+    const bool titleBar = !(window.windowFlags() & Qt::FramelessWindowHint);
+    std::uint32_t functions = 0;
+    switch (closeBox) {
+    case CloseBox::Shown:
+        functions = functionClose;
+        break;
+    case CloseBox::Absent:
+        break;
+    }
+    const std::uint32_t decorations = titleBar ? decorationBorder | decorationTitle : 0;
+    return {hintFunctions | hintDecorations, functions, decorations, 0, 0};
+}
+
+} // namespace
+
+void askForFixedWindow(QWidget& window, CloseBox closeBox)
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t* connection = x11->connection();
+    const xcb_atom_t atom = internAtom(connection, "_MOTIF_WM_HINTS");
+    if (atom == XCB_ATOM_NONE)
+        return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const auto hints = motifHints(window, closeBox);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom, atom, 32,
+                        static_cast<std::uint32_t>(hints.size()), hints.data());
+    // Window managers keep minimising for normal windows whatever the Motif hints say; a
+    // dialog, which these fixed windows are, has no minimise or maximise.
+    const xcb_atom_t type = internAtom(connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t dialog = internAtom(connection, "_NET_WM_WINDOW_TYPE_DIALOG");
+    const bool tool = window.windowFlags().testFlag(Qt::Tool);
+    if (type != XCB_ATOM_NONE && dialog != XCB_ATOM_NONE && !tool)
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, type, XCB_ATOM_ATOM, 32, 1, &dialog);
+    xcb_flush(connection);
+}
+
+} // namespace vellori

@@ -1,0 +1,182 @@
+#include "X11Desktop.h"
+
+#include <csignal>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QThread>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+namespace vellori::testing {
+
+namespace {
+
+xcb_connection_t* connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t rootWindow()
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
+}
+
+xcb_atom_t atom(const char* name)
+{
+    auto* reply = xcb_intern_atom_reply(connection(), xcb_intern_atom(connection(), 0, qstrlen(name), name), nullptr);
+    const xcb_atom_t result = reply ? reply->atom : XCB_ATOM_NONE;
+    free(reply);
+    return result;
+}
+
+QString atomName(xcb_atom_t value)
+{
+    auto* reply = xcb_get_atom_name_reply(connection(), xcb_get_atom_name(connection(), value), nullptr);
+    if (!reply)
+        return {};
+    const QString name = QString::fromLatin1(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));
+    free(reply);
+    return name;
+}
+
+QList<quint32> property32(xcb_window_t window, const char* name)
+{
+    auto* reply = xcb_get_property_reply(
+        connection(), xcb_get_property(connection(), 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+    QList<quint32> values;
+    if (reply && reply->format == 32) {
+        const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply));
+        for (int index = 0; index < xcb_get_property_value_length(reply) / 4; ++index)
+            values.append(data[index]);
+    }
+    free(reply);
+    return values;
+}
+
+xcb_window_t idOf(QWidget& window)
+{
+    return static_cast<xcb_window_t>(window.winId());
+}
+
+void pump(int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
+void xdotool(const QStringList& arguments)
+{
+    QProcess::execute(QStringLiteral("xdotool"), arguments);
+}
+
+} // namespace
+
+std::unique_ptr<X11Desktop> X11Desktop::open()
+{
+    if (!connection())
+        return nullptr;
+    std::unique_ptr<X11Desktop> desktop(new X11Desktop);
+    if (!windowManagerRuns()) {
+        QProcess::startDetached(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, QString(),
+                                &desktop->startedWindowManager_);
+        const QDeadlineTimer deadline(5000);
+        while (!windowManagerRuns() && !deadline.hasExpired())
+            QThread::msleep(20);
+        if (!windowManagerRuns())
+            return nullptr;
+        // It names itself before it has finished starting; a window mapped meanwhile is missed.
+        QThread::msleep(500);
+    }
+    return desktop;
+}
+
+X11Desktop::~X11Desktop()
+{
+    if (startedWindowManager_ > 0)
+        ::kill(static_cast<pid_t>(startedWindowManager_), SIGTERM);
+}
+
+bool X11Desktop::windowManagerRuns()
+{
+    return !property32(rootWindow(), "_NET_SUPPORTING_WM_CHECK").isEmpty();
+}
+
+bool X11Desktop::waitUntilManaged(QWidget& window)
+{
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        if (!property32(idOf(window), "_NET_WM_ALLOWED_ACTIONS").isEmpty() && !frameExtents(window).isEmpty()) {
+            pump(100);  // let the window manager finish placing it
+            return true;
+        }
+        pump(20);
+    }
+    return false;
+}
+
+QStringList X11Desktop::allowedActions(QWidget& window)
+{
+    QStringList names;
+    for (quint32 action : property32(idOf(window), "_NET_WM_ALLOWED_ACTIONS"))
+        names << atomName(action);
+    return names;
+}
+
+QPoint X11Desktop::screenPosition(QWidget& window)
+{
+    auto* reply = xcb_translate_coordinates_reply(
+        connection(), xcb_translate_coordinates(connection(), idOf(window), rootWindow(), 0, 0), nullptr);
+    const QPoint position = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint();
+    free(reply);
+    return position;
+}
+
+QList<int> X11Desktop::frameExtents(QWidget& window)
+{
+    QList<int> extents;
+    for (quint32 value : property32(idOf(window), "_NET_FRAME_EXTENTS"))
+        extents << static_cast<int>(value);
+    return extents;
+}
+
+void X11Desktop::drag(QPoint from, QPoint to, bool withAlt)
+{
+    auto at = [](QPoint point) { return QStringList{QString::number(point.x()), QString::number(point.y())}; };
+    xdotool(QStringList{"mousemove", "--sync"} + at(from));
+    pump(100);
+    if (withAlt)
+        xdotool({"keydown", "alt"});
+    xdotool({"mousedown", "1"});
+    for (int step = 1; step <= 5; ++step) {
+        pump(50);
+        xdotool(QStringList{"mousemove"} + at(from + (to - from) * step / 5));
+    }
+    pump(100);
+    xdotool({"mouseup", "1"});
+    if (withAlt)
+        xdotool({"keyup", "alt"});
+    pump(300);
+}
+
+void X11Desktop::requestClose(QWidget& window)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = idOf(window);
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection(), 0, idOf(window), XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_flush(connection());
+    pump(200);
+}
+
+} // namespace vellori::testing

@@ -1,0 +1,40 @@
+#pragma once
+// The X server and window manager as a test sees them: properties the window manager sets,
+// where a window really is, a pointer driven by xdotool, and the requests a taskbar sends.
+
+#include <memory>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace vellori::testing {
+
+class X11Desktop {
+public:
+    // Null unless the program runs on X11 with a window manager; starts openbox when none runs.
+    static std::unique_ptr<X11Desktop> open();
+    ~X11Desktop();
+    X11Desktop(const X11Desktop&) = delete;
+    X11Desktop& operator=(const X11Desktop&) = delete;
+
+    // Waits until the window manager has taken the window on (its allowed actions are set).
+    bool waitUntilManaged(QWidget& window);
+    QStringList allowedActions(QWidget& window);
+    // Top-left of the client window on the screen, as the server has it now.
+    QPoint screenPosition(QWidget& window);
+    // Frame extents left, right, top, bottom; zeros when the window manager draws none.
+    QList<int> frameExtents(QWidget& window);
+    // Presses the left button at from, moves to to in steps and releases, with Alt held if asked.
+    void drag(QPoint from, QPoint to, bool withAlt);
+    // What Alt+F4 or a taskbar's close leads to: WM_DELETE_WINDOW sent to the window.
+    void requestClose(QWidget& window);
+
+private:
+    X11Desktop() = default;
+    static bool windowManagerRuns();
+    qint64 startedWindowManager_ = 0;
+};
+
+} // namespace vellori::testing
