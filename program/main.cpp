@@ -10,6 +10,7 @@
 
 #include "app/Clock.h"
 #include "app/Design.h"
+#include "app/DisplayCheck.h"
 #include "app/FileDialog.h"
 #include "app/FreedesktopNotifications.h"
 #include "app/MessageBoxes.h"
@@ -57,6 +58,10 @@ int main(int argc, char* argv[])
     if (commandLine.asksForInformation())
         return commandLine.printAnswer(version);
     if (!enterDisplay(chooseDisplay(DisplayEnvironment::current())))
+        return 1;
+    // A display that is named but does not answer would make Qt abort; say so instead.
+    if (const QString problem = checkDisplay(); !problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
         return 1;
     // Media plays through GStreamer unless the user chose another backend.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
