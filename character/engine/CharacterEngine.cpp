@@ -183,6 +183,9 @@ void CharacterEngine::release(AgentClientId id, const QString& characterId)
     clients_[id].characters.erase(characterId);
     Slot& slot = slots_[characterId];
     slot.queue.dropClient(id);
+    // What a window asked Merlin to say ends with its link: a closed window is not read on.
+    if (slot.busy && slot.performer == id)
+        slot.figure->stopTalking();
     if (--slot.references > 0)
         return;
     slot.hideAfterRelease->start();
@@ -208,6 +211,7 @@ void CharacterEngine::advance(const QString& characterId)
     if (!next)
         return;
     slot.busy = true;
+    slot.performer = next->client;
     emit requestStarted(characterId, next->describe());
     slot.figure->perform(*next);
 }

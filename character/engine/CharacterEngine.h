@@ -62,6 +62,7 @@ private:
         bool busy = false;
         // The last release hides him only if no window takes him over meanwhile.
         std::unique_ptr<QTimer> hideAfterRelease;
+        AgentClientId performer = Request::engineClient;  // whose request runs while busy
     };
 
     Client& client(AgentClientId id, const QString& characterId);

@@ -224,6 +224,34 @@ TEST_F(CharacterEngineTest, MenuHideAndStopTalkingDropPendingRequests)
     EXPECT_EQ(slow.pendingRequests(tiny), 0u);
 }
 
+TEST_F(CharacterEngineTest, ReleasingALinkStopsTheSpeechItAskedForButNotAnothers)
+{
+    QStringList slowSpoken;
+    CharacterEngine slow(nullptr, fakeSpeech(&slowSpoken, 60000));
+    const AgentClientId main = slow.openClient("Main_alrm");
+    slow.load(main, tiny, file);
+    const AgentClientId test = slow.openClient("Agnt_test");
+    slow.load(test, tiny, file);
+    slow.show(main, tiny, ShowArgument::Omitted);
+    slow.speak(main, tiny, "Said by the main window");
+    slow.speak(test, tiny, "A very long typed text");
+    ASSERT_TRUE(waitUntil([&] { return slow.figure(tiny)->activity() == FigureActivity::Speaking; }));
+    slow.unload(test, tiny);  // another link's speech goes on
+    EXPECT_FALSE(waitUntil([&] { return slow.figure(tiny)->activity() != FigureActivity::Speaking; }, 200));
+
+    emit slow.figure(tiny)->window().stopTalkingRequested();
+    ASSERT_TRUE(waitUntil([&] { return slow.figure(tiny)->activity() == FigureActivity::Resting; }));
+
+    const AgentClientId again = slow.openClient("Agnt_test");
+    slow.load(again, tiny, file);
+    slow.speak(again, tiny, "Another long typed text");
+    ASSERT_TRUE(waitUntil([&] { return slow.figure(tiny)->activity() == FigureActivity::Speaking; }));
+    slow.closeClient(again);  // the window unloads while its text is read
+    ASSERT_TRUE(waitUntil([&] { return slow.figure(tiny)->activity() == FigureActivity::Resting; }, 1000));
+    EXPECT_EQ(slowSpoken, (QStringList{"Said by the main window", "Another long typed text"}));
+    EXPECT_TRUE(slow.figure(tiny)->isShown());
+}
+
 TEST_F(CharacterEngineTest, AnAnimationHoldsItsLastPoseOnlyForItsContinuation)
 {
     const AgentClientId client = attached("Main");
