@@ -37,13 +37,38 @@ QStringList tokens(const QString& text)
     return result;
 }
 
-} // namespace
-
-QStringList wrapKeepingBlanks(const QString& text, const QFontMetrics& metrics, int width)
+// Phrases (words joined by single blanks), and each blank of the runs that pad them apart.
+QStringList phrasesAndPadding(const QString& text)
 {
-    QStringList lines;
-    QString line;
-    for (const QString& token : tokens(text)) {
+    QStringList result;
+    QString phrase;
+    qsizetype index = 0;
+    while (index < text.size()) {
+        if (text[index] != QLatin1Char(' ')) {
+            phrase.append(text[index++]);
+            continue;
+        }
+        qsizetype runEnd = index;
+        while (runEnd < text.size() && text[runEnd] == QLatin1Char(' '))
+            ++runEnd;
+        if (runEnd - index == 1 && !phrase.isEmpty() && runEnd < text.size()) {
+            phrase.append(QLatin1Char(' '));
+            index = runEnd;
+            continue;
+        }
+        if (!phrase.isEmpty())
+            result.append(std::exchange(phrase, QString()));
+        for (; index < runEnd; ++index)
+            result.append(QStringLiteral(" "));
+    }
+    if (!phrase.isEmpty())
+        result.append(phrase);
+    return result;
+}
+
+void layWordByWord(const QString& phrase, const QFontMetrics& metrics, int width, QStringList& lines, QString& line)
+{
+    for (const QString& token : tokens(phrase)) {
         const bool fits = metrics.horizontalAdvance(line + token) <= width;
         if (token == QLatin1String(" ")) {
             if (fits)
@@ -55,6 +80,29 @@ QStringList wrapKeepingBlanks(const QString& text, const QFontMetrics& metrics, 
         if (!fits && !line.isEmpty())
             lines.append(std::exchange(line, QString()));
         line.append(token);
+    }
+}
+
+} // namespace
+
+QStringList wrapKeepingBlanks(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& token : phrasesAndPadding(text)) {
+        const bool fits = metrics.horizontalAdvance(line + token) <= width;
+        if (token == QLatin1String(" ")) {
+            if (fits)
+                line.append(token);
+            else
+                lines.append(std::exchange(line, QString()));
+            continue;
+        }
+        // A phrase that padding left at a line's end reads better whole on the next line.
+        const bool fitsALine = metrics.horizontalAdvance(token) <= width;
+        if (!fits && fitsALine && !line.isEmpty())
+            lines.append(std::exchange(line, QString()));
+        layWordByWord(token, metrics, width, lines, line);
     }
     if (!line.isEmpty())
         lines.append(line);

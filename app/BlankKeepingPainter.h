@@ -12,8 +12,8 @@ namespace vellori {
 class Label;
 
 // The caption's lines at the given width: words and single blanks are laid greedily; a
-// blank that does not fit ends the line and is dropped; a word too long for any line
-// stands alone on one.
+// blank that does not fit ends the line and is dropped; a phrase that follows a run of
+// blanks and fits a line is not split; a word too long for any line stands alone on one.
 QStringList wrapKeepingBlanks(const QString& text, const QFontMetrics& metrics, int width);
 
 class BlankKeepingPainter final : public QObject {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -43,6 +44,48 @@ QColor designColor(quint32 stored)
     return QColor(stored & 0xFF, (stored >> 8) & 0xFF, (stored >> 16) & 0xFF);
 }
 
+namespace {
+
+double relativeLuminance(const QColor& color)
+{
+    auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+QColor mixed(const QColor& a, const QColor& b)
+{
+    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+}
+
+// A back colour fixed by the layout keeps its text readable whatever the desktop's theme:
+// the theme's own text colour is meant for the theme's own back colours.
+void setTextReadableOn(QPalette& palette, const QColor& back, std::initializer_list<QPalette::ColorRole> roles)
+{
+    const QColor text = readableTextColor(back);
+    for (QPalette::ColorRole role : roles) {
+        palette.setColor(role, text);
+        palette.setColor(QPalette::Disabled, role, mixed(text, back));
+    }
+}
+
+} // namespace
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double lighter = std::max(relativeLuminance(a), relativeLuminance(b));
+    const double darker = std::min(relativeLuminance(a), relativeLuminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+QColor readableTextColor(const QColor& back)
+{
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return contrastRatio(back, black) >= contrastRatio(back, white) ? black : white;
+}
+
 void setBackColor(QWidget& widget, quint32 stored)
 {
     QPalette palette = widget.palette();
@@ -50,8 +93,18 @@ void setBackColor(QWidget& widget, quint32 stored)
     palette.setColor(QPalette::Window, color);
     palette.setColor(QPalette::Button, color);
     palette.setColor(QPalette::Base, color);
+    setTextReadableOn(palette, color, {QPalette::WindowText, QPalette::ButtonText, QPalette::Text});
     widget.setPalette(palette);
     widget.setAutoFillBackground(true);
+}
+
+void setButtonBackColor(QWidget& button, quint32 stored)
+{
+    QPalette palette = button.palette();
+    const QColor color = designColor(stored);
+    palette.setColor(QPalette::Button, color);
+    setTextReadableOn(palette, color, {QPalette::ButtonText});
+    button.setPalette(palette);
 }
 
 void setForeColor(QWidget& widget, quint32 stored)
@@ -71,6 +124,18 @@ QFont designFont(const FontDesign& design)
     font.setPixelSize(static_cast<int>(std::lround(design.points * 96.0 / 72.0)));
     font.setBold(design.bold);
     font.setItalic(design.italic);
+    return font;
+}
+
+QFont fontFitting(QFont font, const QString& text, const QSize& room)
+{
+    constexpr int smallestLegible = 8;
+    auto fits = [&](const QFont& candidate) {
+        const QFontMetrics metrics(candidate);
+        return metrics.horizontalAdvance(text) <= room.width() && metrics.height() <= room.height();
+    };
+    while (!fits(font) && font.pixelSize() > smallestLegible)
+        font.setPixelSize(font.pixelSize() - 1);
     return font;
 }
 
@@ -119,9 +184,8 @@ QPushButton* makeButton(QWidget& parent, const ButtonDesign& design)
     button->setGeometry(design.place.toPixels());
     button->setAutoDefault(false);
     if (design.back) {
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::Button, designColor(*design.back));
-        button->setPalette(palette);
+        setButtonBackColor(*button, *design.back);
+        button->setShowsBackColor(true);
     }
     if (design.font)
         button->setFont(designFont(*design.font));

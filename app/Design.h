@@ -27,8 +27,15 @@ struct Twips {
 };
 
 QColor designColor(quint32 stored);
+// The back colour, with text black or white, whichever reads better on it, until a fore
+// colour is set.
 void setBackColor(QWidget& widget, quint32 stored);
+// A graphical-style button's face colour, with readable text on it.
+void setButtonBackColor(QWidget& button, quint32 stored);
 void setForeColor(QWidget& widget, quint32 stored);
+// The contrast ratio of two colours, 1 to 21, as the accessibility guidelines define it.
+double contrastRatio(const QColor& a, const QColor& b);
+QColor readableTextColor(const QColor& back);
 
 struct FontDesign {
     QString face;
@@ -37,6 +44,9 @@ struct FontDesign {
     bool italic = false;
 };
 QFont designFont(const FontDesign& design);
+// The font at a smaller size where the text would not fit the room at its own: the
+// substitute faces run wider than the design's. Never below a legible 8 pixels.
+QFont fontFitting(QFont font, const QString& text, const QSize& room);
 // Maps the design faces onto fonts that Debian ships; call once at start.
 void installFontSubstitutes();
 // Makes the design's default face and size the application font; call once at start.

@@ -1,6 +1,6 @@
 #pragma once
-// A push button in the graphical style: it shows its back colour and wraps a caption that
-// is wider than the button, as the layouts' narrow buttons expect.
+// A push button as the layouts draw it: in the graphical style flat in its back colour, and
+// either way wrapping a caption wider than the button and showing its focus mark.
 
 #include <QPushButton>
 
@@ -11,8 +11,14 @@ class GraphicalButton final : public QPushButton {
 public:
     GraphicalButton(const QString& caption, QWidget* parent);
 
+    // A graphical-style button has a back colour of its own; others keep the style's look.
+    void setShowsBackColor(bool shows) { showsBackColor_ = shows; update(); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool showsBackColor_ = false;
 };
 
 } // namespace vellori

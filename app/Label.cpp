@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 
+#include "app/Design.h"
+
 namespace vellori {
 
 Label::Label(QWidget* parent) : QLabel(parent)
@@ -16,7 +18,24 @@ void Label::setCaption(const QString& caption)
     setText(caption);
     if (autoSize_)
         adjustSize();
+    fitCaption();
     emit changed();
+}
+
+void Label::setShrinkToFit(const QFont& font)
+{
+    fullSizeFont_ = font;
+    setWordWrap(false);
+    fitCaption();
+}
+
+void Label::fitCaption()
+{
+    if (!fullSizeFont_)
+        return;
+    // The frame and the text's own margin take their share of the box.
+    const QSize room = contentsRect().size() - QSize(2 * margin() + 2, 2 * margin());
+    setFont(fontFitting(*fullSizeFont_, text(), room));
 }
 
 void Label::setAutoSize(bool autoSize)

@@ -2,6 +2,7 @@
 // A label as the windows use it: a caption whose real changes raise changed() before the
 // setter returns, plain text only, and click and mouse up/down events.
 
+#include <optional>
 #include <QLabel>
 
 namespace vellori {
@@ -15,6 +16,9 @@ public:
     void setCaption(const QString& caption);
     // Labels that size themselves grow or shrink to their text from the top-left.
     void setAutoSize(bool autoSize);
+    // A fixed-size label whose captions must show whole on one line takes a smaller size
+    // of its font for a caption that would not fit.
+    void setShrinkToFit(const QFont& font);
 
 signals:
     void changed();
@@ -27,7 +31,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void fitCaption();
+
     bool autoSize_ = false;
+    std::optional<QFont> fullSizeFont_;
     bool pressed_ = false;
 };
 

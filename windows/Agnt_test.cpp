@@ -49,6 +49,7 @@ void Agnt_test::createOwnControls(FormWindow& window)
     makeLabel(client, {.name = "Label2", .place = {4080, 1440, 615, 1815}, .back = 0x00FFC0C0});
     makeLabel(client, {.name = "Label1", .place = {0, 0, 615, 2055}, .back = 0x00C00000});
 
+    text1_->setAccessibleName(QStringLiteral("Words for Merlin to read"));
     QWidget::setTabOrder(text1_, command1_);
     text1_->setFocus();
     on(command1_, &QPushButton::clicked, [this] { Command1_Click(); });

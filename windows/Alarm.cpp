@@ -102,6 +102,13 @@ void Alarm::createOwnControls(FormWindow& window)
         client.findChild<QWidget*>(QString::fromLatin1(block))->lower();
     window.setCancelButton(ui_->Command4);
     window.setCursor(Qt::BusyCursor);  // the design's arrow with hourglass
+    // For screen readers: the window has no caption and the selectors no labels of their own.
+    window.setAccessibleName(QStringLiteral("Alarm Controls"));
+    ui_->Combo1->setAccessibleName(QStringLiteral("Alarm hour"));
+    ui_->Combo2->setAccessibleName(QStringLiteral("Alarm minutes"));
+    ui_->Combo3->setAccessibleName(QStringLiteral("Alarm seconds"));
+    ui_->Combo4->setAccessibleName(QStringLiteral("Alarm AM or PM"));
+    ui_->Alrm_tm->setAccessibleName(QStringLiteral("Alarm time set"));
 
     ui_->Timer1 = new QTimer(&window);
     ui_->Timer1->setObjectName(QStringLiteral("Timer1"));

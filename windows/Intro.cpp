@@ -1,5 +1,7 @@
 #include "windows/Intro.h"
 
+#include <algorithm>
+#include <QFontMetrics>
 #include <QTimer>
 
 #include "app/Design.h"
@@ -21,8 +23,25 @@ QTimer* makeTimer(QObject& parent, const char* name, int interval)
     auto* timer = new QTimer(&parent);
     timer->setObjectName(QString::fromLatin1(name));
     timer->setInterval(interval);
+    // A coarse timer may fire 5 % late: over 5 s the steps would drift by a quarter second.
+    timer->setTimerType(Qt::PreciseTimer);
     return timer;
 }
+// The title is one word in two faces and the registered sign: the design's places assume
+// the design's fonts, so each part follows on from the ink of the one before, on one baseline.
+void joinTitleLine(Label& first, Label& second, Label& mark)
+{
+    const QFontMetrics firstMetrics(first.font());
+    const QFontMetrics secondMetrics(second.font());
+    const int baseline = first.y() + firstMetrics.ascent();
+    // An italic's last letter leans past its advance; the second part's back must not cut it.
+    const QString firstPart = first.text().trimmed();
+    const int firstInk = std::max(firstMetrics.horizontalAdvance(firstPart), firstMetrics.boundingRect(firstPart).right() + 1);
+    second.move(first.x() + firstInk, baseline - secondMetrics.ascent());
+    const int gap = secondMetrics.horizontalAdvance(QLatin1Char(' ')) / 2;
+    mark.move(second.x() + secondMetrics.horizontalAdvance(second.text().trimmed()) + gap, mark.y());
+}
+
 } // namespace
 
 struct Intro::Controls {
@@ -58,18 +77,22 @@ void Intro::createOwnControls(FormWindow& window)
     Label* picture = makeLabel(client, {.name = "Image1", .place = {120, 120, 1215, 1095}});
     picture->setScaledContents(true);
     picture->setPixmap(characterPicture(QSize(120, 119), window.devicePixelRatioF()));
-    makeLabel(client, {.name = "Label6", .caption = "(R)", .place = {4200, 360, 165, 180}, .back = 0x80000009,
+    Label* mark = makeLabel(client, {.name = "Label6", .caption = "(R)", .place = {4200, 360, 165, 180}, .back = 0x80000009,
                        .fore = 0x8000000D, .font = FontDesign{"Lucida Sans", 6, false, true}, .autoSize = true});
-    makeLabel(client, {.name = "Label5", .caption = "vellori@users.example.org", .place = {1680, 2393, 2175, 255},
-                       .back = 0x8000000E, .fore = 0x00C00000, .font = FontDesign{"Lucida Sans", 8.25, false, true}});
+    Label* address = makeLabel(client, {.name = "Label5", .caption = "vellori@users.example.org",
+                                        .place = {1680, 2393, 2175, 255}, .back = 0x8000000E, .fore = 0x00C00000,
+                                        .font = FontDesign{"Lucida Sans", 8.25, false, true}});
+    address->setShrinkToFit(address->font());
     makeLabel(client, {.name = "Label4", .caption = "Contact Author :", .place = {120, 2400, 1380, 240}, .back = 0x8000000E,
                        .fore = 0x00C00000, .font = FontDesign{"Comic Sans MS", 8.25, true, false}, .autoSize = true});
-    makeLabel(client, {.name = "Label3", .caption = "lori ", .place = {2400, 360, 1815, 255}, .back = 0x00FFFFFF,
+    Label* nameEnd = makeLabel(client, {.name = "Label3", .caption = "lori ", .place = {2400, 360, 1815, 255}, .back = 0x00FFFFFF,
                        .fore = 0x8000000D, .font = FontDesign{"Calisto MT", 11.25, true, false}, .autoSize = true});
     makeLabel(client, {.name = "Label2", .caption = "Version: 1.01.01", .place = {1680, 720, 1485, 210}, .back = 0x00FFFFFF,
                        .fore = 0x00000000, .font = FontDesign{"Calisto MT", 9, true, false}, .autoSize = true});
-    makeLabel(client, {.name = "Label1", .caption = "Vel ", .place = {1440, 360, 1020, 270}, .back = 0x00FFFFFF,
+    Label* nameStart = makeLabel(client, {.name = "Label1", .caption = "Vel ", .place = {1440, 360, 1020, 270}, .back = 0x00FFFFFF,
                        .fore = 0x00C00000, .font = FontDesign{"Lucida Sans", 12, false, true}, .autoSize = true});
+
+    joinTitleLine(*nameStart, *nameEnd, *mark);
 
     on(ui_->Timer1, &QTimer::timeout, [this] { Timer1_Timer(); });
     on(ui_->Timer2, &QTimer::timeout, [this] { Timer2_Timer(); });

@@ -97,6 +97,7 @@ void MainFormBase::createMenus(FormWindow& window)
     };
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
+    file->setSeparatorsCollapsible(false);  // Qt would hide the separator that leads the menu
     file->addSeparator()->setObjectName(QStringLiteral("sep1"));
     item(file, "mnuExit", "E&xit", [this] { mnuExit_Click(); });
 

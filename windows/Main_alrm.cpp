@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "app/Design.h"
+#include "app/HoldGesture.h"
 #include "app/Label.h"
 #include "app/MediaPlayer.h"
 #include "character/CharacterLink.h"
@@ -51,6 +52,8 @@ void Main_alrm::createOwnControls(FormWindow& window)
     alarmUi_->Label8 = makeLabel(client, {.name = "Label8", .place = {3240, 2640, 1335, 375}, .back = 0x80000012,
                                           .fore = 0x000000FF, .font = FontDesign{"Arial", 11.25, true, false},
                                           .alignment = Qt::AlignCenter, .border = true});
+    // "Alarm Not Set" and the alarm times run wider than the box in the substitute face.
+    alarmUi_->Label8->setShrinkToFit(alarmUi_->Label8->font());
     alarmUi_->Command3 = makeButton(client, {"Command3", "Click to see alarm time", {3240, 2640, 1335, 495}, 0x00FFC0C0,
                                              FontDesign{"Lucida Sans", 8.25, false, true}});
     alarmUi_->Command3->raise();  // the peek button covers the label under it
@@ -69,8 +72,11 @@ void Main_alrm::createOwnControls(FormWindow& window)
     Watch* watch = alarmUi_->watch.get();
     on(&Label7(), &Label::changed, [watch] { watch->Label7_Change(); });
     on(alarmUi_->Timer2, &QTimer::timeout, [watch] { watch->Timer2_Timer(); });
-    on(alarmUi_->Command3, &QPushButton::pressed, [watch] { watch->Command3_MouseDown(); });
+    // Held by any mouse button or by Space; let go, the button covers the indicator again.
+    auto* peek = new HoldGesture(*alarmUi_->Command3, *alarmUi_->Label8);
+    on(peek, &HoldGesture::held, [watch] { watch->Command3_MouseDown(); });
     on(alarmUi_->Label8, &Label::mouseUp, [watch] { watch->Label8_MouseUp(); });
+    on(peek, &HoldGesture::keyReleased, [watch] { watch->Label8_MouseUp(); });
 }
 
 void Main_alrm::forgetOwnControls()

@@ -95,6 +95,13 @@ void Remind::createOwnControls(FormWindow& window)
     // The bands and the block are backgrounds: the titles, the clock and the buttons lie on them.
     for (const char* block : {"Label5", "Label1", "Label2"})
         client.findChild<QWidget*>(QString::fromLatin1(block))->lower();
+    // For screen readers: the selectors and the event field have no labels of their own.
+    window.setAccessibleName(QStringLiteral("Reminder Settings"));
+    ui_->Combo4->setAccessibleName(QStringLiteral("Reminder hour"));
+    ui_->Combo5->setAccessibleName(QStringLiteral("Reminder minutes"));
+    ui_->Combo6->setAccessibleName(QStringLiteral("Reminder seconds"));
+    ui_->Combo7->setAccessibleName(QStringLiteral("Reminder AM or PM"));
+    ui_->Event1->setAccessibleName(QStringLiteral("Reminder event"));
 
     ui_->Timer1 = new QTimer(&window);
     ui_->Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStringList>
 
 #include "app/Label.h"
@@ -26,6 +28,13 @@ QComboBox* makeSelector(QWidget& parent, const TimeOfDaySelectors::Selector& sel
 {
     QComboBox* box = makeEditableCombo(parent, {selector.name, selector.placeholder, items, selector.place});
     box->setCompleter(nullptr);
+    // A placeholder such as "Minute(s)" shows whole: the substitute face runs wider.
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = true;
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    constexpr int editMargins = 2 * 2 + 1;  // the field's own side margins and the cursor
+    box->setFont(fontFitting(box->font(), selector.placeholder, field.size() - QSize(editMargins, 0)));
     box->lineEdit()->setCursorPosition(0);
     return box;
 }

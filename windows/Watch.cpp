@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "app/BidiIsolation.h"
 #include "app/Clock.h"
 #include "app/DesktopNotifications.h"
 #include "app/Label.h"
@@ -65,7 +66,7 @@ void Watch::announceAlarm(const QString& alarmText, const QString& shownTime)
 void Watch::announceReminder(const QString& reminderText)
 {
     Remind& remind = forms_.remind();
-    const QString eventText = remind.Event1().text();
+    const QString eventText = isolatedTyped(remind.Event1().text());
     // Disarmed at once, so the ticks behind its box cannot fire it again.
     remind.time1().clear();
     CharacterLink& character = forms_.mainAlrm().characterLink();
@@ -135,14 +136,11 @@ void Watch::Command3_MouseDown()
     Main_alrm& main = forms_.mainAlrm();
     main.Command3().setVisible(false);
     main.Label8().setCaption(forms_.alarm().Alrm_tm().text());
-    // The hidden button loses the press; the uncovered label must receive its release.
-    main.Label8().grabMouse();
 }
 
 void Watch::Label8_MouseUp()
 {
     Main_alrm& main = forms_.mainAlrm();
-    main.Label8().releaseMouse();
     main.Command3().setVisible(true);
 }
 

@@ -44,6 +44,7 @@ SpeechBalloon::SpeechBalloon(QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setFont(balloonFont());
+    setAccessibleName(QStringLiteral("Merlin says"));
 }
 
 SpeechBalloon::~SpeechBalloon() = default;
@@ -51,6 +52,8 @@ SpeechBalloon::~SpeechBalloon() = default;
 void SpeechBalloon::startSpeech(const QString& text, const QRect& figure)
 {
     layout_ = std::make_unique<BalloonLayout>(text, font(), maxTextWidth, maxLines);
+    // The whole sentence at once, not word by word: a screen reader reads it once.
+    setAccessibleDescription(text);
     shownLength_ = 0;
     figure_ = figure;
     place();
@@ -84,7 +87,9 @@ void SpeechBalloon::place()
     const QSize text = layout_->textSize();
     const QSize body(std::max(text.width() + 2 * padding, minimumBodyWidth),
                      text.height() + 2 * padding);
-    placement_ = placeBalloon(body, figure_, screenAround(figure_), tailLength);
+    // The outline lies outside the body: keep room for it at the screen's edges too.
+    const QRect screen = screenAround(figure_).adjusted(outlineWidth, outlineWidth, -outlineWidth, -outlineWidth);
+    placement_ = placeBalloon(body, figure_, screen, tailLength);
     // A pen's width of margin so the outline is not cut at the window's edge.
     setGeometry(placement_.frame().adjusted(-outlineWidth, -outlineWidth, outlineWidth,
                                             outlineWidth));

@@ -36,6 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"word_goes_to_the_next_line", "aaa bbb ccc", {"aaa bbb ", "ccc"}},
         WrapCase{"blanks_fill_the_line_and_go_on", "ab" + QString(12, ' ') + "cd", {"ab" + QString(8, ' '), "   cd"}},
         WrapCase{"a_whole_line_of_blanks", "ab" + QString(20, ' ') + "cd", {"ab" + QString(8, ' '), QString(10, ' '), "cd"}},
+        WrapCase{"a_phrase_after_padding_keeps_together", "ab" + QString(12, ' ') + "cd ef gh",
+                 {"ab" + QString(8, ' '), "   ", "cd ef gh"}},
         WrapCase{"overlong_word_stands_alone", "abcdefghijklmn x", {"abcdefghijklmn", "x"}},
         WrapCase{"trailing_blanks_kept", "ab   ", {"ab   "}},
         WrapCase{"empty", "", {}}));

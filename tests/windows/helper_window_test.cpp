@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "WindowFixture.h"
+#include "app/BlankKeepingPainter.h"
 #include "app/Design.h"
 #include "app/Label.h"
 #include "windows/Helper.h"
@@ -83,6 +84,25 @@ TEST_F(HelperWindow, BlanksInTheNoticeKeepItsTextClearOfTheHeadings)
         const QRect under = label(heading).geometry().translated(-notice.pos());
         EXPECT_EQ(inkWithin(under), 0) << heading;
     }
+    QApplication::setFont(before);
+}
+
+TEST_F(HelperWindow, EachSentenceOfTheNoticeStartsItsOwnLine)
+{
+    const QFont before = QApplication::font();
+    installFontSubstitutes();
+    applyDefaultFont();
+    Label& notice = label("Label1");
+    const QStringList lines =
+        wrapKeepingBlanks(notice.caption(), notice.fontMetrics(), notice.contentsRect().width());
+    QStringList phrases;
+    for (const QString& line : lines)
+        phrases << line.simplified();
+    const bool together = std::any_of(phrases.begin(), phrases.end(), [](const QString& phrase) {
+        return phrase.startsWith("Hope you have a trouble-free usage of");
+    });
+    EXPECT_TRUE(together) << phrases.join(" | ").toStdString();
+    EXPECT_TRUE(phrases.first().startsWith("For Help on Vellori,"));
     QApplication::setFont(before);
 }
 

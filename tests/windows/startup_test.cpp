@@ -1,5 +1,7 @@
 // The splash's timed hand-over to Main, and Merlin's first words.
 
+#include <cstdio>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -52,14 +54,25 @@ TEST_F(StartupTest, HandOverReleasesTheSplashLinkThenMainGreets)
     EXPECT_TRUE(exits.statuses.empty());
 }
 
-TEST_F(StartupTest, RealTimersRunTheSequenceInOrder)
+TEST_F(StartupTest, RealTimersRunTheSequenceInOrderOnTime)
 {
+    QElapsedTimer sinceLoad;
+    sinceLoad.start();
     forms.intro().show();
+    Intro& intro = forms.intro();
+    // Precise timers: a coarse one may fire up to 5 % of its interval late.
+    for (QTimer* timer : {&intro.Timer1(), &intro.Timer2(), &intro.Timer3()})
+        EXPECT_EQ(timer->timerType(), Qt::PreciseTimer) << timer->objectName().toStdString();
     QStringList seen;
-    QObject::connect(&forms.intro().Label8(), &Label::changed, [&] { seen.append("complete"); });
-    QObject::connect(&forms.intro().Timer1(), &QTimer::timeout, [&] { seen.append("handover"); });
+    std::vector<qint64> at;
+    QObject::connect(&intro.Timer2(), &QTimer::timeout, [&] { seen.append("red"); at.push_back(sinceLoad.elapsed()); });
+    QObject::connect(&intro.Label8(), &Label::changed, [&] { seen.append("complete"); at.push_back(sinceLoad.elapsed()); });
+    QObject::connect(&intro.Timer1(), &QTimer::timeout, [&] { seen.append("handover"); at.push_back(sinceLoad.elapsed()); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return forms.main().isLoaded(); }, 8000));
-    EXPECT_EQ(seen, (QStringList{"complete", "handover"}));
+    EXPECT_EQ(seen, (QStringList{"red", "complete", "handover"}));
+    ASSERT_EQ(at.size(), 3u);
+    std::printf("splash steps at %lld, %lld and %lld ms (designed 2125, 4250, 5250)\n", static_cast<long long>(at[0]),
+                static_cast<long long>(at[1]), static_cast<long long>(at[2]));
 }
 
 TEST_F(StartupTest, AMissingCharacterFileIsReportedAndEndsTheProgram)

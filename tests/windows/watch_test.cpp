@@ -1,5 +1,6 @@
 // The watch, the ring and the peek of Main_alrm, driven by a fake clock.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -9,7 +10,10 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <QTextLayout>
+
 #include "WindowFixture.h"
+#include "app/BidiIsolation.h"
 #include "app/Label.h"
 #include "base/PlatformError.h"
 #include "windows/Alarm.h"
@@ -253,6 +257,43 @@ TEST_F(WatchTest, TicksWhileTheReminderBoxIsOpenDoNotFireItAgain)
     EXPECT_EQ(announcements("Play GetAttention"), 1);
 }
 
+// Where each character of `text` is drawn, left to right, on one unwrapped line.
+std::vector<qreal> drawnPositions(const QString& text)
+{
+    QTextLayout layout(text);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(100000);
+    layout.endLayout();
+    std::vector<qreal> positions;
+    for (int index = 0; index < text.size(); ++index)
+        positions.push_back(line.cursorToX(index));
+    return positions;
+}
+
+TEST_F(WatchTest, DirectionMarksInTheEventTextCannotReorderTheProgramsWords)
+{
+    const QChar rightToLeftOverride(0x202E);
+    const QChar popIsolate(0x2069);
+    int day = 4;
+    for (const QString& eventText : {QString("Run ") + rightToLeftOverride + "evil.exe",
+                                     QString(popIsolate) + rightToLeftOverride + "exe.evil",
+                                     QString(QChar(0x2067)) + "open isolate" + rightToLeftOverride}) {
+        armReminder({"9", "30", "00", "PM"}, eventText);
+        tickAt(at(day, 21, 29, 59));
+        tickAt(at(day, 21, 30, 0));
+        ++day;
+        for (const QString& shown : {agents.linesOf("Main_alrm").last().mid(QStringLiteral("Speak ").size()),
+                                     boxes.boxes.back().text}) {
+            SCOPED_TRACE(shown.toStdString());
+            const std::vector<qreal> x = drawnPositions(shown);
+            // The closing "!" is the program's: it stays at the right end of the line.
+            for (int index = 0; index + 1 < shown.size(); ++index)
+                EXPECT_LT(x[index], x.back()) << "character " << index;
+        }
+    }
+}
+
 TEST_F(WatchTest, UnusualEventTextsAreAnnouncedAndShownWhole)
 {
     const QString longText(40000, u'w');  // beyond a line edit's default limit
@@ -265,9 +306,10 @@ TEST_F(WatchTest, UnusualEventTextsAreAnnouncedAndShownWhole)
         tickAt(at(day, 21, 30, 0));
         ++day;
         EXPECT_EQ(agents.linesOf("Main_alrm").last(),
-                  "Speak You had set the VLR Reminder for: 9:30:00 PM. This call is to remind you of: " + eventText + "!");
+                  "Speak You had set the VLR Reminder for: 9:30:00 PM. This call is to remind you of: " +
+                      isolatedTyped(eventText) + "!");
         ASSERT_FALSE(boxes.boxes.empty());
-        EXPECT_EQ(boxes.boxes.back().text, eventText + "!");
+        EXPECT_EQ(boxes.boxes.back().text, isolatedTyped(eventText) + "!");
     }
     EXPECT_EQ(boxes.boxes.size(), 3u);
 }
@@ -345,6 +387,42 @@ TEST_F(WatchTest, PeekReleaseOnTheScreenReachesTheUncoveredLabel)
     EXPECT_FALSE(main.Command3().isVisible());
     QTest::mouseRelease(screenWindow, Qt::LeftButton, {}, centre);
     EXPECT_TRUE(main.Command3().isVisible());
+}
+
+TEST_F(WatchTest, AnyMouseButtonPeeks)
+{
+    armAlarm({"10", "30", "00", "AM"});
+    QWindow* screenWindow = main.window().windowHandle();
+    const QPoint centre = main.Command3().mapTo(&main.window(), main.Command3().rect().center());
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton, Qt::LeftButton}) {
+        QTest::mousePress(screenWindow, button, {}, centre);
+        EXPECT_FALSE(main.Command3().isVisible()) << button;
+        EXPECT_EQ(main.Label8().caption(), "10:30:00 AM");
+        QTest::mouseRelease(screenWindow, button, {}, centre);
+        EXPECT_TRUE(main.Command3().isVisible()) << button;
+    }
+}
+
+TEST_F(WatchTest, SpacePeeksUntilReleasedAndTheNextClickStillCounts)
+{
+    armAlarm({"10", "30", "00", "AM"});
+    main.show();
+    QApplication::setActiveWindow(&main.window());
+    main.Command3().setFocus();
+    QWindow* screenWindow = main.window().windowHandle();
+    QTest::keyPress(screenWindow, Qt::Key_Space);
+    EXPECT_FALSE(main.Command3().isVisible());
+    EXPECT_EQ(main.Label8().caption(), "10:30:00 AM");
+    QTest::keyRelease(screenWindow, Qt::Key_Space);
+    EXPECT_TRUE(main.Command3().isVisible());
+    EXPECT_TRUE(main.Command3().hasFocus());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+
+    agents.clear();
+    const QPoint read = main.Command2().mapTo(&main.window(), main.Command2().rect().center());
+    QTest::mouseClick(screenWindow, Qt::LeftButton, {}, read);
+    EXPECT_EQ(agents.linesOf("Main_alrm").value(0), "Play Read");
 }
 
 // A player that cannot play the alarm sound says so through failed(), as the real one

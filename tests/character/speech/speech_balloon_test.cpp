@@ -1,6 +1,8 @@
 // The balloon window: shaped, drawn as a comic balloon, sized to its text, and never
 // taking the keyboard from the window the user types in.
+#include <QAccessible>
 #include <QApplication>
+#include <QScreen>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -82,6 +84,31 @@ TEST(SpeechBalloon, SizesItselfToTheTextUpToItsWidthAndLines)
     ASSERT_GT(lineHeight, 8);
     EXPECT_EQ(longBalloon.placement().body.height(),
               shortBalloon.placement().body.height() + (SpeechBalloon::maxLines - 1) * lineHeight);
+}
+
+TEST(SpeechBalloon, StaysWholeOnTheScreenBesideAFigureAtItsEdge)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QRect& atEdge : {QRect(screen.left(), screen.top() + 300, 128, 128),
+                                QRect(screen.right() - 127, screen.top() + 300, 128, 128),
+                                QRect(screen.left() + 300, screen.top(), 128, 128)}) {
+        SpeechBalloon balloon;
+        balloon.startSpeech(QStringLiteral("A sentence long enough to need the room. ").repeated(3), atEdge);
+        EXPECT_TRUE(screen.contains(balloon.geometry())) << "balloon at " << balloon.x() << "," << balloon.y();
+    }
+}
+
+TEST(SpeechBalloon, ScreenReadersFindItsWholeSentenceOnce)
+{
+    const QString sentence = QStringLiteral("You had set the alarm for: 7:05:00 PM.");
+    SpeechBalloon balloon;
+    balloon.startSpeech(sentence, figure);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&balloon);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty());
+    EXPECT_EQ(accessible->text(QAccessible::Description), sentence);
+    balloon.setShownLength(10);  // the words as they come do not change what it exposes
+    EXPECT_EQ(accessible->text(QAccessible::Description), sentence);
 }
 
 } // namespace
