@@ -7,7 +7,7 @@
 namespace vellori {
 
 // FSI + typed + PDI, with the typed text's own isolates balanced so that the closing PDI
-// is the one that matches.
+// is the one that matches; text that cannot reorder anything is returned as typed.
 QString isolatedTyped(const QString& typed);
 
 } // namespace vellori

@@ -63,6 +63,7 @@ FormWindow::FormWindow(const QString& formName, const FormDesign& design,
     setObjectName(formName);
     setWindowTitle(design.caption);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    keepFromMinimising(*this);
 
     // A window without a title bar still has its thin fixed border.
     const bool drawnBorder = design.frame == FormDesign::Frame::NoTitleBar;

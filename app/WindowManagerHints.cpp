@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
 #include <QWidget>
 #include <xcb/xcb.h>
@@ -44,7 +46,27 @@ std::array<std::uint32_t, 5> motifHints(const QWidget& window, CloseBox closeBox
     return {hintFunctions | hintDecorations, functions, decorations, 0, 0};
 }
 
+class RestoreWhenMinimised final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::WindowStateChange || !window || !(window->windowState() & Qt::WindowMinimized))
+            return false;
+        QTimer::singleShot(0, window, [window] { window->setWindowState(window->windowState() & ~Qt::WindowMinimized); });
+        return false;
+    }
+};
+
 } // namespace
+
+void keepFromMinimising(QWidget& window)
+{
+    window.installEventFilter(new RestoreWhenMinimised(&window));
+}
 
 void askForFixedWindow(QWidget& window, CloseBox closeBox)
 {

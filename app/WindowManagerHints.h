@@ -11,4 +11,8 @@ enum class CloseBox { Shown, Absent };
 
 void askForFixedWindow(QWidget& window, CloseBox closeBox);
 
+// Some window managers offer minimising whatever the hints say (openbox does); the window
+// comes straight back.
+void keepFromMinimising(QWidget& window);
+
 } // namespace vellori

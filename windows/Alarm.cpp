@@ -41,6 +41,13 @@ void widenToText(Label& label)
         label.setGeometry(label.geometry().adjusted(-missing / 2, 0, missing - missing / 2, 0));
 }
 
+// Screen readers on Linux read the focused field of an editable selector, not the selector.
+void nameForScreenReaders(QComboBox& selector, const QString& name)
+{
+    selector.setAccessibleName(name);
+    selector.lineEdit()->setAccessibleName(name);
+}
+
 } // namespace
 
 struct Alarm::Controls {
@@ -104,10 +111,10 @@ void Alarm::createOwnControls(FormWindow& window)
     window.setCursor(Qt::BusyCursor);  // the design's arrow with hourglass
     // For screen readers: the window has no caption and the selectors no labels of their own.
     window.setAccessibleName(QStringLiteral("Alarm Controls"));
-    ui_->Combo1->setAccessibleName(QStringLiteral("Alarm hour"));
-    ui_->Combo2->setAccessibleName(QStringLiteral("Alarm minutes"));
-    ui_->Combo3->setAccessibleName(QStringLiteral("Alarm seconds"));
-    ui_->Combo4->setAccessibleName(QStringLiteral("Alarm AM or PM"));
+    nameForScreenReaders(*ui_->Combo1, QStringLiteral("Alarm hour"));
+    nameForScreenReaders(*ui_->Combo2, QStringLiteral("Alarm minutes"));
+    nameForScreenReaders(*ui_->Combo3, QStringLiteral("Alarm seconds"));
+    nameForScreenReaders(*ui_->Combo4, QStringLiteral("Alarm AM or PM"));
     ui_->Alrm_tm->setAccessibleName(QStringLiteral("Alarm time set"));
 
     ui_->Timer1 = new QTimer(&window);

@@ -33,6 +33,13 @@ const FontDesign lucidaItalic{QStringLiteral("Lucida Sans"), 9, false, true};
 const FontDesign buttonFont{QStringLiteral("Lucida Sans"), 8.25, false, true};
 const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
 
+// Screen readers on Linux read the focused field of an editable selector, not the selector.
+void nameForScreenReaders(QComboBox& selector, const QString& name)
+{
+    selector.setAccessibleName(name);
+    selector.lineEdit()->setAccessibleName(name);
+}
+
 } // namespace
 
 struct Remind::Controls {
@@ -97,10 +104,10 @@ void Remind::createOwnControls(FormWindow& window)
         client.findChild<QWidget*>(QString::fromLatin1(block))->lower();
     // For screen readers: the selectors and the event field have no labels of their own.
     window.setAccessibleName(QStringLiteral("Reminder Settings"));
-    ui_->Combo4->setAccessibleName(QStringLiteral("Reminder hour"));
-    ui_->Combo5->setAccessibleName(QStringLiteral("Reminder minutes"));
-    ui_->Combo6->setAccessibleName(QStringLiteral("Reminder seconds"));
-    ui_->Combo7->setAccessibleName(QStringLiteral("Reminder AM or PM"));
+    nameForScreenReaders(*ui_->Combo4, QStringLiteral("Reminder hour"));
+    nameForScreenReaders(*ui_->Combo5, QStringLiteral("Reminder minutes"));
+    nameForScreenReaders(*ui_->Combo6, QStringLiteral("Reminder seconds"));
+    nameForScreenReaders(*ui_->Combo7, QStringLiteral("Reminder AM or PM"));
     ui_->Event1->setAccessibleName(QStringLiteral("Reminder event"));
 
     ui_->Timer1 = new QTimer(&window);

@@ -78,14 +78,17 @@ TEST_F(UnderWindowManager, WindowsStayWhereTheyOpenedAndCannotBeMinimisedOrMaxim
         SCOPED_TRACE(c.form->name().toStdString());
         QWidget& window = shown(*c.form);
         const QStringList actions = desktop().allowedActions(window);
-        for (const char* refused : {"_NET_WM_ACTION_MOVE", "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MINIMIZE",
-                                    "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+        for (const char* refused : {"_NET_WM_ACTION_MOVE", "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                                    "_NET_WM_ACTION_MAXIMIZE_VERT"})
             EXPECT_FALSE(actions.contains(QLatin1String(refused))) << refused << " in " << actions.join(' ').toStdString();
         // Without a close box a close request may still come (Alt+F4): the window answers it.
         if (c.closeBox)
             EXPECT_TRUE(actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE")));
         const QPoint before = desktop().screenPosition(window);
         EXPECT_EQ(dragged(window), before);
+        // openbox offers minimising whatever a window asks; the window comes straight back.
+        desktop().minimise(window);
+        EXPECT_TRUE(desktop().isViewable(window));
         c.form->hide();
     }
 }

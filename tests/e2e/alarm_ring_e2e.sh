@@ -53,6 +53,16 @@ window_of_size() {
     done
     return 1
 }
+# X, Y, WIDTH, HEIGHT of a window's client area as the server has it: under a window
+# manager xdotool reports the position of the frame's content, off by the title bar.
+place_of() {
+    local info
+    info=$(xwininfo -id "$1") || return 1
+    X=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
+    Y=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
+    WIDTH=$(awk '/Width:/ { print $2 }' <<<"$info")
+    HEIGHT=$(awk '/Height:/ { print $2 }' <<<"$info")
+}
 wait_for() {  # seconds command...
     local deadline=$(( $(date +%s) + $1 )); shift
     until "$@"; do
@@ -73,13 +83,13 @@ faketime_pid=$!
 main_size='312x2[1-9][0-9]'
 wait_for 20 window_of_size "$main_size" >/dev/null || fail "the main window did not appear"
 main=$(window_of_size "$main_size")
-eval "$(xdotool getwindowgeometry --shell "$main")"
+place_of "$main"
 click_at $((X + 96)) $((Y + HEIGHT - 213 + 196))            # "Set &Alarm"
 
 # The alarm window: no title bar, a one-pixel border around its 312 x 213 client area.
 wait_for 10 window_of_size 314x215 >/dev/null || fail "the alarm window did not open"
 alarm=$(window_of_size 314x215)
-eval "$(xdotool getwindowgeometry --shell "$alarm")"
+place_of "$alarm"
 ax=$((X + 1)); ay=$((Y + 1))
 type_into() {  # x y text: click the selector's field, replace its text by typing
     click_at $((ax + $1)) $((ay + $2))
@@ -122,7 +132,7 @@ xwininfo -id "$box" | grep -q "Map State: IsViewable" || fail "the ring box is n
 xdotool windowfocus --sync "$box"
 if command -v xclip >/dev/null; then
     # The box's text is selectable: a triple click on it puts it in the primary selection.
-    eval "$(xdotool getwindowgeometry --shell "$box")"
+    place_of "$box"
     xdotool mousemove $((X + 35)) $((Y + 18)) click --repeat 3 1
     sleep 0.3
     xclip -o -selection primary >"$work/box.txt" 2>/dev/null

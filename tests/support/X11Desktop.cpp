@@ -165,6 +165,20 @@ void X11Desktop::drag(QPoint from, QPoint to, bool withAlt)
     pump(300);
 }
 
+void X11Desktop::minimise(QWidget& window)
+{
+    xdotool({"windowminimize", QString::number(idOf(window))});
+    pump(500);
+}
+
+bool X11Desktop::isViewable(QWidget& window)
+{
+    auto* reply = xcb_get_window_attributes_reply(connection(), xcb_get_window_attributes(connection(), idOf(window)), nullptr);
+    const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(reply);
+    return viewable;
+}
+
 void X11Desktop::requestClose(QWidget& window)
 {
     xcb_client_message_event_t event{};

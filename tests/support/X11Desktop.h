@@ -28,6 +28,9 @@ public:
     QList<int> frameExtents(QWidget& window);
     // Presses the left button at from, moves to to in steps and releases, with Alt held if asked.
     void drag(QPoint from, QPoint to, bool withAlt);
+    // What a minimise button or a taskbar asks for: the window iconified, then a moment.
+    void minimise(QWidget& window);
+    bool isViewable(QWidget& window);
     // What Alt+F4 or a taskbar's close leads to: WM_DELETE_WINDOW sent to the window.
     void requestClose(QWidget& window);
 

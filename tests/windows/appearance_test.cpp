@@ -157,11 +157,22 @@ TEST_F(DarkTheme, TextOnAFixedBackColourStaysReadable)
 
 TEST_F(Appearance, ScreenReadersFindNamesForTheSettingsWindowsAndTheirFields)
 {
-    std::vector<QWidget*> named = {&forms.alarm().window(),  &forms.alarm().Combo1(), &forms.alarm().Combo2(),
-                                   &forms.alarm().Combo3(),  &forms.alarm().Combo4(), &forms.alarm().Alrm_tm(),
-                                   &forms.remind().window(), &forms.remind().Combo4(), &forms.remind().Combo5(),
-                                   &forms.remind().Combo6(), &forms.remind().Combo7(), &forms.remind().Event1(),
-                                   &forms.agntTest().Text1(), &forms.note().Text1(),  &forms.note().Text2()};
+    // A selector is read through its field, which takes the focus.
+    std::vector<QWidget*> named = {&forms.alarm().window(),
+                                   forms.alarm().Combo1().lineEdit(),
+                                   forms.alarm().Combo2().lineEdit(),
+                                   forms.alarm().Combo3().lineEdit(),
+                                   forms.alarm().Combo4().lineEdit(),
+                                   &forms.alarm().Alrm_tm(),
+                                   &forms.remind().window(),
+                                   forms.remind().Combo4().lineEdit(),
+                                   forms.remind().Combo5().lineEdit(),
+                                   forms.remind().Combo6().lineEdit(),
+                                   forms.remind().Combo7().lineEdit(),
+                                   &forms.remind().Event1(),
+                                   &forms.agntTest().Text1(),
+                                   &forms.note().Text1(),
+                                   &forms.note().Text2()};
     QStringList names;
     for (QWidget* widget : named) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);

@@ -289,7 +289,8 @@ TEST_F(WatchTest, DirectionMarksInTheEventTextCannotReorderTheProgramsWords)
             const std::vector<qreal> x = drawnPositions(shown);
             // The closing "!" is the program's: it stays at the right end of the line.
             for (int index = 0; index + 1 < shown.size(); ++index)
-                EXPECT_LT(x[index], x.back()) << "character " << index;
+                if (shown[index].category() != QChar::Other_Format)  // direction marks take no room
+                    EXPECT_LT(x[index], x.back()) << "character " << index;
         }
     }
 }
