@@ -63,6 +63,7 @@ int main(int argc, char* argv[])
     if (const QString problem = checkDisplay(); !problem.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(problem));
         return 1;
+    }
     // Media plays through GStreamer unless the user chose another backend.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");

@@ -111,10 +111,10 @@ void Alarm::createOwnControls(FormWindow& window)
     window.setCursor(Qt::BusyCursor);  // the design's arrow with hourglass
     // For screen readers: the window has no caption and the selectors no labels of their own.
     window.setAccessibleName(QStringLiteral("Alarm Controls"));
-    nameForScreenReaders(*ui_->Combo1, QStringLiteral("Alarm hour"));
-    nameForScreenReaders(*ui_->Combo2, QStringLiteral("Alarm minutes"));
-    nameForScreenReaders(*ui_->Combo3, QStringLiteral("Alarm seconds"));
-    nameForScreenReaders(*ui_->Combo4, QStringLiteral("Alarm AM or PM"));
+    nameForScreenReaders(ui_->selectors->hour(), QStringLiteral("Alarm hour"));
+    nameForScreenReaders(ui_->selectors->minute(), QStringLiteral("Alarm minutes"));
+    nameForScreenReaders(ui_->selectors->second(), QStringLiteral("Alarm seconds"));
+    nameForScreenReaders(ui_->selectors->meridiem(), QStringLiteral("Alarm AM or PM"));
     ui_->Alrm_tm->setAccessibleName(QStringLiteral("Alarm time set"));
 
     ui_->Timer1 = new QTimer(&window);

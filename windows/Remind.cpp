@@ -104,10 +104,10 @@ void Remind::createOwnControls(FormWindow& window)
         client.findChild<QWidget*>(QString::fromLatin1(block))->lower();
     // For screen readers: the selectors and the event field have no labels of their own.
     window.setAccessibleName(QStringLiteral("Reminder Settings"));
-    nameForScreenReaders(*ui_->Combo4, QStringLiteral("Reminder hour"));
-    nameForScreenReaders(*ui_->Combo5, QStringLiteral("Reminder minutes"));
-    nameForScreenReaders(*ui_->Combo6, QStringLiteral("Reminder seconds"));
-    nameForScreenReaders(*ui_->Combo7, QStringLiteral("Reminder AM or PM"));
+    nameForScreenReaders(ui_->selectors->hour(), QStringLiteral("Reminder hour"));
+    nameForScreenReaders(ui_->selectors->minute(), QStringLiteral("Reminder minutes"));
+    nameForScreenReaders(ui_->selectors->second(), QStringLiteral("Reminder seconds"));
+    nameForScreenReaders(ui_->selectors->meridiem(), QStringLiteral("Reminder AM or PM"));
     ui_->Event1->setAccessibleName(QStringLiteral("Reminder event"));
 
     ui_->Timer1 = new QTimer(&window);

@@ -6,6 +6,7 @@
 #include <QStyleOptionComboBox>
 #include <QStringList>
 
+#include "app/Design.h"
 #include "app/Label.h"
 
 namespace vellori {
