@@ -1,5 +1,6 @@
 #include "windows/Alarm.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>

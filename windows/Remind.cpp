@@ -1,6 +1,7 @@
 #include "windows/Remind.h"
 
 #include <limits>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
