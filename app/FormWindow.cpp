@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/Design.h"
-#include "app/WindowManagerHints.h"
+#include "base/WindowManagerHints.h"
 
 namespace vellori {
 

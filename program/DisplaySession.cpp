@@ -1,7 +1,10 @@
 #include "program/DisplaySession.h"
 
 #include <cstdio>
+#include <QDir>
+#include <QLibraryInfo>
 #include <QtGlobal>
+#include <xcb/xcb.h>
 
 namespace vellori {
 
@@ -43,6 +46,9 @@ bool enterDisplay(DisplayChoice choice)
 {
     switch (choice) {
     case DisplayChoice::AsConfigured:
+        // The window-manager hints the windows rely on are X11's.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "xcb");
         return true;
     case DisplayChoice::X11ThroughXWayland:
         qputenv("QT_QPA_PLATFORM", "xcb");
@@ -53,6 +59,45 @@ bool enterDisplay(DisplayChoice choice)
         return false;
     }
     return false;
+}
+
+namespace {
+
+QString unreachableX11Display()
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty())
+        return QStringLiteral("Vellori runs on X11, but DISPLAY is not set.");
+    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
+    const bool reached = connection && !xcb_connection_has_error(connection);
+    if (connection)
+        xcb_disconnect(connection);
+    if (!reached)
+        return QStringLiteral("Vellori cannot reach the X display \"%1\" named by DISPLAY.").arg(QString::fromLocal8Bit(display));
+    return {};
+}
+
+bool platformPluginInstalled(const QString& prefix)
+{
+    const QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    return !plugins.entryList({QStringLiteral("libq%1*.so").arg(prefix)}, QDir::Files).isEmpty();
+}
+
+} // namespace
+
+QString unreachableDisplay()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.startsWith("xcb"))
+        return unreachableX11Display();
+    if (platform.startsWith("wayland")) {
+        if (!platformPluginInstalled(QStringLiteral("wayland")))
+            return QStringLiteral("QT_QPA_PLATFORM asks for Wayland, but Qt's Wayland support is not installed; "
+                                  "unset it to run through XWayland.");
+        if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            return QStringLiteral("QT_QPA_PLATFORM asks for Wayland, but WAYLAND_DISPLAY is not set.");
+    }
+    return {};
 }
 
 } // namespace vellori

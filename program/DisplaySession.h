@@ -26,4 +26,8 @@ bool enterDisplay(DisplayChoice choice);
 // Why the program cannot run, for the two choices that refuse; empty for the others.
 QString refusal(DisplayChoice choice);
 
+// What is wrong with the display Qt is about to use, or an empty text when it answers.
+// Qt aborts on a display that is named but does not answer; this finds out first.
+QString unreachableDisplay();
+
 } // namespace vellori

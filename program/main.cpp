@@ -10,7 +10,6 @@
 
 #include "app/Clock.h"
 #include "app/Design.h"
-#include "app/DisplayCheck.h"
 #include "app/FileDialog.h"
 #include "app/FreedesktopNotifications.h"
 #include "app/MessageBoxes.h"
@@ -59,8 +58,7 @@ int main(int argc, char* argv[])
         return commandLine.printAnswer(version);
     if (!enterDisplay(chooseDisplay(DisplayEnvironment::current())))
         return 1;
-    // A display that is named but does not answer would make Qt abort; say so instead.
-    if (const QString problem = checkDisplay(); !problem.isEmpty()) {
+    if (const QString problem = unreachableDisplay(); !problem.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(problem));
         return 1;
     }

@@ -10,8 +10,8 @@
 #include <QVector>
 #include <QWindow>
 
+#include "base/WindowManagerHints.h"
 #include "character/engine/CharacterOptionsMenu.h"
-#include "character/engine/WindowManagerHints.h"
 
 namespace vellori {
 

@@ -1,12 +1,14 @@
-#include "app/WindowManagerHints.h"
+#include "base/WindowManagerHints.h"
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
 #include <QWidget>
+#include <QWindow>
 #include <xcb/xcb.h>
 
 namespace vellori {
@@ -27,7 +29,7 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
     if (!reply)
         return XCB_ATOM_NONE;
     const xcb_atom_t atom = reply->atom;
-    free(reply);
+    std::free(reply);
     return atom;
 }
 
@@ -61,6 +63,12 @@ protected:
     }
 };
 
+xcb_connection_t* x11Connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
 } // namespace
 
 void keepFromMinimising(QWidget& window)
@@ -70,10 +78,9 @@ void keepFromMinimising(QWidget& window)
 
 void askForFixedWindow(QWidget& window, CloseBox closeBox)
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection())
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
         return;
-    xcb_connection_t* connection = x11->connection();
     const xcb_atom_t atom = internAtom(connection, "_MOTIF_WM_HINTS");
     if (atom == XCB_ATOM_NONE)
         return;
@@ -88,6 +95,34 @@ void askForFixedWindow(QWidget& window, CloseBox closeBox)
     const bool tool = window.windowFlags().testFlag(Qt::Tool);
     if (type != XCB_ATOM_NONE && dialog != XCB_ATOM_NONE && !tool)
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, type, XCB_ATOM_ATOM, 32, 1, &dialog);
+    xcb_flush(connection);
+}
+
+void requestKeepAbove(const QWindow& window)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen)
+        return;
+    // The client message of the window-manager hints standard: add _NET_WM_STATE_ABOVE.
+    constexpr uint32_t addState = 1;
+    constexpr uint32_t sourceApplication = 1;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window.winId());
+    message.type = internAtom(connection, "_NET_WM_STATE");
+    message.data.data32[0] = addState;
+    message.data.data32[1] = internAtom(connection, "_NET_WM_STATE_ABOVE");
+    message.data.data32[2] = 0;
+    message.data.data32[3] = sourceApplication;
+    if (message.type == XCB_ATOM_NONE || message.data.data32[1] == XCB_ATOM_NONE)
+        return;
+    xcb_send_event(connection, false, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
 }
 
