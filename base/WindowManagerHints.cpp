@@ -88,13 +88,8 @@ void askForFixedWindow(QWidget& window, CloseBox closeBox)
     const auto hints = motifHints(window, closeBox);
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom, atom, 32,
                         static_cast<std::uint32_t>(hints.size()), hints.data());
-    // Window managers keep minimising for normal windows whatever the Motif hints say; a
-    // dialog, which these fixed windows are, has no minimise or maximise.
-    const xcb_atom_t type = internAtom(connection, "_NET_WM_WINDOW_TYPE");
-    const xcb_atom_t dialog = internAtom(connection, "_NET_WM_WINDOW_TYPE_DIALOG");
-    const bool tool = window.windowFlags().testFlag(Qt::Tool);
-    if (type != XCB_ATOM_NONE && dialog != XCB_ATOM_NONE && !tool)
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, type, XCB_ATOM_ATOM, 32, 1, &dialog);
+    // No dialog type: a window manager lifts a dialog without a parent above its whole
+    // group, Merlin's always-on-top window included.
     xcb_flush(connection);
 }
 

@@ -6,6 +6,7 @@ set -uo pipefail
 
 name=alarm_ring_e2e
 skip() { echo "$name: skipped: $*"; exit 77; }
+. "$(dirname "$0")/lib/desktop.sh"
 [ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
 [ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
 for tool in faketime xdotool xwininfo; do
@@ -43,33 +44,6 @@ holds() { awk "BEGIN { exit !($*) }"; }
 seconds_since_start() { calc "$(date +%s.%N) - $real_start"; }
 program_running() { [ -n "$(pgrep -P "$faketime_pid")" ]; }
 
-# The first visible window whose size matches WIDTHxHEIGHT (a regular expression).
-window_of_size() {
-    local wanted=$1 window
-    for window in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
-        geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null) || continue
-        eval "$geometry"
-        if [[ "${WIDTH}x${HEIGHT}" =~ ^${wanted}$ ]]; then echo "$window"; return 0; fi
-    done
-    return 1
-}
-# X, Y, WIDTH, HEIGHT of a window's client area as the server has it: under a window
-# manager xdotool reports the position of the frame's content, off by the title bar.
-place_of() {
-    local info
-    info=$(xwininfo -id "$1") || return 1
-    X=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
-    Y=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
-    WIDTH=$(awk '/Width:/ { print $2 }' <<<"$info")
-    HEIGHT=$(awk '/Height:/ { print $2 }' <<<"$info")
-}
-wait_for() {  # seconds command...
-    local deadline=$(( $(date +%s) + $1 )); shift
-    until "$@"; do
-        [ "$(date +%s)" -lt "$deadline" ] || return 1
-        sleep 0.05
-    done
-}
 click_at() { xdotool mousemove "$1" "$2" click 1; sleep 0.2; }
 
 xdotool getmouselocation >/dev/null 2>&1 || fail "the display $DISPLAY does not answer"

@@ -13,6 +13,7 @@ set -uo pipefail
 name=alarm_soak_e2e
 plan=${VELLORI_SOAK_PLAN:-short}
 skip() { echo "$name: skipped: $*"; exit 77; }
+. "$(dirname "$0")/lib/desktop.sh"
 [ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
 [ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
 command -v xdotool >/dev/null || skip "xdotool is not installed"
@@ -60,22 +61,6 @@ set_clock() {
 
 # --- the windows -------------------------------------------------------------------------
 
-window_of_size() {  # WIDTHxHEIGHT as a regular expression
-    local wanted=$1 window
-    for window in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
-        geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null) || continue
-        eval "$geometry"
-        if [[ "${WIDTH}x${HEIGHT}" =~ ^${wanted}$ ]]; then echo "$window"; return 0; fi
-    done
-    return 1
-}
-wait_for() {  # seconds command...
-    local deadline=$(( $(date +%s) + $1 )); shift
-    until "$@"; do
-        [ "$(date +%s)" -lt "$deadline" ] || return 1
-        sleep 0.05
-    done
-}
 click_at() { xdotool mousemove "$1" "$2" click 1; sleep 0.3; }
 type_at() {  # x y text: replaces a field's text by typing
     click_at "$1" "$2"
@@ -95,11 +80,11 @@ arm_alarm() {  # hour minute second meridiem
     local main
     wait_for 10 main_window >/dev/null || fail "no main window to set the alarm from"
     main=$(main_window)
-    eval "$(xdotool getwindowgeometry --shell "$main")"
+    place_of "$main"
     xdotool windowfocus --sync "$main" 2>/dev/null
     click_at $((X + 96)) $((Y + HEIGHT - 213 + 196))        # "Set Alarm" / "Modify Alarm"
     wait_for 10 alarm_window_shown || fail "the alarm window did not open"
-    eval "$(xdotool getwindowgeometry --shell "$(window_of_size 314x215)")"
+    place_of "$(window_of_size 314x215)"
     local ax=$((X + 1)) ay=$((Y + 1))
     type_at $((ax + 60)) $((ay + 122)) "$1"
     type_at $((ax + 120)) $((ay + 122)) "$2"
@@ -116,11 +101,17 @@ arm_reminder() {  # hour minute second meridiem event
     local main remind
     wait_for 10 main_window >/dev/null || fail "no main window to set the reminder from"
     main=$(main_window)
-    xdotool windowfocus --sync "$main" 2>/dev/null
-    xdotool key alt+u; sleep 0.3; xdotool key r              # Functions > "Set Reminder"
-    wait_for 10 remind_window_shown || fail "the reminder window did not open"
+    # Functions > "Set Reminder"; under a window manager the menu can take a moment to map.
+    local attempt
+    for attempt in 1 2 3; do
+        xdotool windowfocus --sync "$main" 2>/dev/null
+        xdotool key alt+u; sleep 0.6; xdotool key r
+        wait_for 4 remind_window_shown && break
+        xdotool key Escape Escape
+    done
+    remind_window_shown || fail "the reminder window did not open"
     remind=$(remind_window)
-    eval "$(xdotool getwindowgeometry --shell "$remind")"
+    place_of "$remind"
     # Clicks land on the selectors' text, clear of their list buttons.
     type_at $((X + 88)) $((Y + 66)) "$1"
     type_at $((X + 140)) $((Y + 66)) "$2"
