@@ -90,6 +90,8 @@ void TimeOfDaySelectors::reset()
 void TimeOfDaySelectors::focus()
 {
     hour_->setFocus();
+    // Selected, so that what the user types next replaces the placeholder.
+    hour_->lineEdit()->selectAll();
 }
 
 } // namespace vellori

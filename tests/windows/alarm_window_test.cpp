@@ -144,6 +144,16 @@ TEST_F(AlarmWindow, KeysTypedIntoTheSelectorsAreNotCompletedFromTheList)
     EXPECT_EQ(alarm.Alrm_tm().text(), "1:05:00 PM");
 }
 
+TEST_F(AlarmWindow, AfterARefusalTypingReplacesTheFocusedPlaceholder)
+{
+    alarm.show();
+    QApplication::setActiveWindow(&alarm.window());
+    choose("Hour", "30", "00", "PM");
+    alarm.Command1_Click();
+    QTest::keyClicks(alarm.Combo1().lineEdit(), "7");
+    EXPECT_EQ(alarm.Combo1().currentText(), "7");
+}
+
 TEST_F(AlarmWindow, AcceptHidesKeepingTheAlarmAndFocusesMainAlrm)
 {
     armThroughWindow("7", "05", "00", "PM");
