@@ -16,6 +16,8 @@ constexpr int frameIntervalMs = 30;   // a little over 30 frames a second
 constexpr int returnMs = 250;         // blend back to rest after an animation
 constexpr int holdBeforeSettleMs = 400;
 constexpr int blinkMs = 130;
+// A speech whose mouth has not moved for this long has stalled: the watchdog ends it.
+constexpr int speechStallMs = 15000;
 constexpr int firstIdleMs = 20000;    // idle animations are rare: standing still costs nothing
 
 int randomBetween(int low, int high)
@@ -75,7 +77,12 @@ Figure::Figure(std::shared_ptr<const CharacterData> character, std::unique_ptr<S
     connect(&idleTimer_, &QTimer::timeout, this, &Figure::idle);
     // Speech must end even if its audio never reports back.
     connect(&speechWatchdog_, &QTimer::timeout, speech_.get(), &SpeechChannel::stop);
-    connect(speech_.get(), &SpeechChannel::mouthChanged, this, [this](Viseme viseme) { speechMouth_ = viseme; });
+    connect(speech_.get(), &SpeechChannel::mouthChanged, this, [this](Viseme viseme) {
+        speechMouth_ = viseme;
+        // A long text is spoken whole: the watchdog waits on a speech that still moves.
+        if (activity_ == FigureActivity::Speaking)
+            speechWatchdog_.start(std::max(speechWatchdog_.remainingTime(), speechStallMs));
+    });
     connect(speech_.get(), &SpeechChannel::finished, this, &Figure::onSpeechFinished);
 
     connect(window_.get(), &FigureWindow::dragged, this, [this] {

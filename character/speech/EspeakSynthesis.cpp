@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <vector>
 #include <espeak-ng/speak_lib.h>
 
@@ -40,6 +41,8 @@ struct ActiveSynthesis {
     }
 };
 ActiveSynthesis* activeSynthesis = nullptr;
+// Setting a voice loads its data afresh and keeps memory each time: set it only when it changes.
+std::optional<VoiceSettings> appliedVoice;
 
 std::vector<int> utf16StartsOf(const QString& text)
 {
@@ -104,6 +107,9 @@ bool openLibrary()
 
 bool applyVoice(const VoiceSettings& voice)
 {
+    if (appliedVoice == voice)
+        return true;
+    appliedVoice.reset();
     // An unknown voice name falls back to plain English rather than silence.
     if (espeak_SetVoiceByName(voice.voice.toUtf8().constData()) != EE_OK
         && espeak_SetVoiceByName("en") != EE_OK)
@@ -112,6 +118,7 @@ bool applyVoice(const VoiceSettings& voice)
     espeak_SetParameter(espeakPITCH, std::clamp(voice.pitch, 0, 100), 0);
     espeak_SetParameter(espeakRANGE, std::clamp(voice.range, 0, 100), 0);
     espeak_SetParameter(espeakVOLUME, std::clamp(voice.volume, 0, 200), 0);
+    appliedVoice = voice;
     return true;
 }
 

@@ -38,6 +38,7 @@ struct SpeechPresenter::Impl {
     void endSynthesis(quint64 job, SynthesisOutcome outcome);
     void showFrame();
     void finishSpeech();
+    void forgetSpeech();
     void setMouth(Viseme viseme);
     void setVoiceOn(bool on);
 
@@ -129,9 +130,17 @@ bool SpeechPresenter::Impl::halt()
     worker.cancel();
     output->discard();
     frameTimer.stop();
+    forgetSpeech();
     hideBalloon();
     setMouth(Viseme::Rest);
     return true;
+}
+
+void SpeechPresenter::Impl::forgetSpeech()
+{
+    // The marks of a long text run to megabytes; nothing reads them once it has ended.
+    timeline = SpeechTimeline();
+    spoken = SpokenText();
 }
 
 void SpeechPresenter::Impl::hideBalloon()
@@ -184,6 +193,7 @@ void SpeechPresenter::Impl::showFrame()
     const qint64 sample = positionUs >= endUs ? timeline.audioSamples()
                                               : positionUs * speechSampleRate / 1'000'000;
     const SpeechMoment moment = timeline.advanceTo(sample);
+    worker.reach(job, timeline.position());
     balloon.setShownLength(moment.shownLength);
     setMouth(moment.viseme);
     if (moment.ended)
@@ -193,6 +203,7 @@ void SpeechPresenter::Impl::showFrame()
 void SpeechPresenter::Impl::finishSpeech()
 {
     frameTimer.stop();
+    forgetSpeech();
     state = State::Lingering;
     setMouth(Viseme::Rest);
     if (balloon.isVisible())

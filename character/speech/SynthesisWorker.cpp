@@ -2,8 +2,9 @@
 
 namespace vellori {
 
-SynthesisWorker::SynthesisWorker(QObject* parent)
+SynthesisWorker::SynthesisWorker(QObject* parent, qint64 marginSamples)
     : QObject(parent)
+    , marginSamples_(marginSamples)
     , thread_([this] { run(); })
 {
 }
@@ -14,9 +15,10 @@ SynthesisWorker::~SynthesisWorker()
         std::lock_guard guard(lock_);
         quitting_ = true;
         pending_.reset();
+        wantedJob_ = 0;
     }
-    wantedJob_ = 0;
     wake_.notify_one();
+    room_.notify_one();
     thread_.join();
 }
 
@@ -27,9 +29,11 @@ quint64 SynthesisWorker::start(const QString& text, const VoiceSettings& voice)
         std::lock_guard guard(lock_);
         number = ++lastNumber_;
         pending_ = Job{number, text, voice};
+        wantedJob_ = number;
+        reached_ = 0;
     }
-    wantedJob_ = number;
     wake_.notify_one();
+    room_.notify_one();
     return number;
 }
 
@@ -38,8 +42,27 @@ void SynthesisWorker::cancel()
     {
         std::lock_guard guard(lock_);
         pending_.reset();
+        wantedJob_ = 0;
     }
-    wantedJob_ = 0;
+    room_.notify_one();
+}
+
+void SynthesisWorker::reach(quint64 job, qint64 sample)
+{
+    {
+        std::lock_guard guard(lock_);
+        if (job != wantedJob_ || sample <= reached_)
+            return;
+        reached_ = sample;
+    }
+    room_.notify_one();
+}
+
+bool SynthesisWorker::waitForRoom(quint64 job, qint64 produced)
+{
+    std::unique_lock guard(lock_);
+    room_.wait(guard, [&] { return quitting_ || wantedJob_ != job || produced - reached_ < marginSamples_; });
+    return !quitting_ && wantedJob_ == job;
 }
 
 std::optional<SynthesisWorker::Job> SynthesisWorker::nextJob()
@@ -58,12 +81,14 @@ void SynthesisWorker::run()
     prepareSynthesis();
     while (std::optional<Job> job = nextJob()) {
         const quint64 number = job->number;
+        qint64 produced = 0;
         const SynthesisOutcome outcome
-            = synthesizeSpeech(job->text, job->voice, [this, number](SpeechChunk&& chunk) {
+            = synthesizeSpeech(job->text, job->voice, [this, number, &produced](SpeechChunk&& chunk) {
                   if (wantedJob_ != number)
                       return false;
+                  produced += chunk.pcm.size() / 2;
                   emit chunkReady(number, chunk);
-                  return true;
+                  return waitForRoom(number, produced);
               });
         emit jobEnded(number, outcome);
     }

@@ -1,6 +1,8 @@
 #pragma once
 // Runs speech synthesis on its own thread, one text at a time, so speaking never blocks
-// the windows; a new text cuts the one in progress short.
+// the windows; a new text cuts the one in progress short. Synthesis keeps only a bounded
+// margin of audio ahead of what the listener has reached, so a long text costs no more
+// memory than a short one.
 
 #include <atomic>
 #include <condition_variable>
@@ -16,13 +18,18 @@ namespace vellori {
 class SynthesisWorker : public QObject {
     Q_OBJECT
 public:
-    explicit SynthesisWorker(QObject* parent = nullptr);
+    // Audio that synthesis may run ahead of the listener: a few sentences.
+    static constexpr qint64 defaultMarginSamples = 8 * speechSampleRate;
+
+    explicit SynthesisWorker(QObject* parent = nullptr, qint64 marginSamples = defaultMarginSamples);
     ~SynthesisWorker() override;
 
     // Returns the job number that the signals of this text carry.
     quint64 start(const QString& text, const VoiceSettings& voice);
     // Drops the pending text and cuts the running one short.
     void cancel();
+    // The listener has reached `sample` of job `job`: synthesis may go on to the margin past it.
+    void reach(quint64 job, qint64 sample);
 
 signals:
     // Both are emitted from the worker thread: receivers get them queued on their own.
@@ -38,9 +45,14 @@ private:
 
     void run();
     std::optional<Job> nextJob();
+    // Waits until `produced` samples of `job` lie within the margin; false when the job is no longer wanted.
+    bool waitForRoom(quint64 job, qint64 produced);
 
     std::mutex lock_;
     std::condition_variable wake_;
+    std::condition_variable room_;
+    const qint64 marginSamples_;
+    qint64 reached_ = 0;  // of the wanted job
     std::optional<Job> pending_;
     bool quitting_ = false;
     quint64 lastNumber_ = 0;

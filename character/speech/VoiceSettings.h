@@ -11,6 +11,8 @@ struct VoiceSettings {
     int range = 50;                        // pitch range 0..100
     int rate = 160;                        // words per minute, 80..450
     int volume = 100;                      // 0..200
+
+    bool operator==(const VoiceSettings&) const = default;
 };
 
 // Mouth shapes that speech drives; a character file maps each to its own art.

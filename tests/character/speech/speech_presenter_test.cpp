@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "character/speech/EspeakSynthesis.h"
 #include "character/speech/SpeechBalloon.h"
 #include "character/speech/SpeechPresenter.h"
+#include "character/speech/SynthesisWorker.h"
 
 using namespace vellori;
 
@@ -115,6 +117,29 @@ TEST(SpeechPresenter, HandsTheWholeSynthesisToTheOutput)
     EXPECT_TRUE(aboutTheSameLength(speaking.output->written, sentence));
     EXPECT_EQ(speaking.output->begins, 1);
     EXPECT_EQ(speaking.output->ends, 1);
+}
+
+TEST(SpeechPresenter, SpeaksALongTextWholeKeepingOnlyABoundedMarginAheadOfTheVoice)
+{
+    // About a minute of speech, played twenty times as fast.
+    QString text;
+    while (text.size() < 800)
+        text += QStringLiteral("The wizard counted the stars above the old tower, one by one. ");
+    Presenter speaking(ScriptedAudioOutput::Behaviour::Fast, 20);
+    QSignalSpy finished(speaking.presenter.get(), &SpeechPresenter::finished);
+    qint64 mostAheadSamples = 0;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, &sampler, [&] {
+        const qint64 playedSamples = speaking.output->playedMicroseconds().value_or(0) * speechSampleRate / 1'000'000;
+        mostAheadSamples = std::max(mostAheadSamples, speaking.output->written.size() / 2 - playedSamples);
+    });
+    sampler.start(5);
+    speaking.presenter->speak(text, figure);
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_TRUE(aboutTheSameLength(speaking.output->written, text));
+    // The margin plus what one frame of the voice may leave unreported.
+    EXPECT_LE(mostAheadSamples, SynthesisWorker::defaultMarginSamples + speechSampleRate);
+    EXPECT_GT(mostAheadSamples, 0);
 }
 
 TEST(SpeechPresenter, TheVoiceReadsTimesAsSaidWhileTheBalloonShowsThemAsGiven)
