@@ -2,7 +2,7 @@
 // bounded margin ahead of the voice, so memory stays flat however long the text, and comes
 // back once the speech has ended. Runs the real engine, espeak-ng and the sound server.
 // Prints the resident memory at idle, its highest point while speaking, and after.
-// CHARACTERS (default 100000) sets the text's length, SECONDS (default 150) how long to
+// CHARACTERS (default 100000) sets the text's length, LISTEN_SECONDS (default 150) how long to
 // listen before cutting it short (0: to its end), SPEED the voice speed in percent (160).
 // Targets: under 50 MB above idle while speaking, within 5 MB of idle after.
 // Run inside scripts/headless.sh, so there is a display and a sound server.
@@ -66,10 +66,11 @@ int envOr(const char* name, int fallback)
 
 int main(int argc, char* argv[])
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     const int characters = envOr("CHARACTERS", 100000);
-    const int seconds = envOr("SECONDS", 150);
+    const int seconds = envOr("LISTEN_SECONDS", 150);
 
     CharacterEngine engine;
     CharacterOptions options;

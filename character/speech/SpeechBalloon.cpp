@@ -1,6 +1,7 @@
 #include "character/speech/SpeechBalloon.h"
 
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QScreen>
@@ -75,6 +76,15 @@ void SpeechBalloon::setAnchor(const QRect& figure)
     figure_ = figure;
     if (layout_)
         place();
+}
+
+void SpeechBalloon::hideEvent(QHideEvent* event)
+{
+    // The layout of a long text runs to megabytes; a balloon that is put away needs none.
+    // A hide by the desktop (another workspace) is not the end of the speech.
+    if (!event->spontaneous())
+        layout_.reset();
+    QWidget::hideEvent(event);
 }
 
 QStringList SpeechBalloon::visibleText() const
