@@ -6,13 +6,14 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
-#include <QPixmap>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVideoWidget>
+
+#include "app/PaintedIcon.h"
 
 namespace vellori {
 
@@ -29,29 +30,22 @@ const QColor textColor(0xE0, 0xE0, 0xE8);
 // A locked player looks locked: its text and buttons dim.
 const QColor lockedColor(0x68, 0x68, 0x70);
 
-QPixmap playbackPicture(bool pause, const QColor& color)
-{
-    QPixmap picture(32, 32);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    if (pause) {
-        painter.drawRect(QRectF(7, 5, 6, 22));
-        painter.drawRect(QRectF(19, 5, 6, 22));
-    } else {
-        painter.drawPolygon(QPolygonF({QPointF(8, 4), QPointF(27, 16), QPointF(8, 28)}));
-    }
-    return picture;
-}
-
-// Light shapes that read on the player's dark face.
+// Light shapes that read on the player's dark face, drawn on a 32-unit grid. Painted at
+// each use: a picture per view would stay in Qt's pixmap cache after the view is gone.
 QIcon playbackIcon(bool pause)
 {
-    QIcon icon(playbackPicture(pause, textColor));
-    icon.addPixmap(playbackPicture(pause, lockedColor), QIcon::Disabled);
-    return icon;
+    return paintedIcon([pause](QPainter& painter, const QRectF& frame, QIcon::Mode mode) {
+        painter.translate(frame.topLeft());
+        painter.scale(frame.width() / 32, frame.height() / 32);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(mode == QIcon::Disabled ? lockedColor : textColor);
+        if (pause) {
+            painter.drawRect(QRectF(7, 5, 6, 22));
+            painter.drawRect(QRectF(19, 5, 6, 22));
+        } else {
+            painter.drawPolygon(QPolygonF({QPointF(8, 4), QPointF(27, 16), QPointF(8, 28)}));
+        }
+    });
 }
 
 void paintFace(QWidget& widget, const QColor& back, const QColor& fore)

@@ -2,12 +2,12 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QPushButton>
 
 #include "app/Design.h"
 #include "app/FileDialog.h"
 #include "app/MediaPlayer.h"
+#include "app/PaintedIcon.h"
 #include "character/CharacterLink.h"
 #include "windows/Forms.h"
 #include "windows/Main_alrm.h"
@@ -25,29 +25,29 @@ constexpr int mp3Filter = 4;
 
 const FontDesign buttonFont{QStringLiteral("Lucida Sans"), 8.25, false, true};
 
-// Two beamed notes on the window's blue: the media centre's own icon.
+// Two beamed notes on the window's blue, on a 64-unit grid: the media centre's own icon.
+// Painted at each use, so that each opening of the window leaves no picture behind.
 QIcon mediaIcon()
 {
-    QPixmap picture(64, 64);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(designColor(0x00FF0000));
-    painter.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
-    painter.setBrush(designColor(0x00FFC0C0));
-    QPainterPath notes;
-    for (const qreal x : {18.0, 42.0}) {
-        painter.save();
-        painter.translate(x, 46);
-        painter.rotate(-20);
-        painter.drawEllipse(QRectF(-7, -5, 14, 10));
-        painter.restore();
-        notes.addRect(QRectF(x + 4, 14, 3.5, 32));
-    }
-    notes.addPolygon(QPolygonF({QPointF(22, 12), QPointF(49.5, 8), QPointF(49.5, 16), QPointF(22, 20)}));
-    painter.drawPath(notes.simplified());
-    return QIcon(picture);
+    return paintedIcon([](QPainter& painter, const QRectF& frame, QIcon::Mode) {
+        painter.translate(frame.topLeft());
+        painter.scale(frame.width() / 64, frame.height() / 64);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(designColor(0x00FF0000));
+        painter.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
+        painter.setBrush(designColor(0x00FFC0C0));
+        QPainterPath notes;
+        for (const qreal x : {18.0, 42.0}) {
+            painter.save();
+            painter.translate(x, 46);
+            painter.rotate(-20);
+            painter.drawEllipse(QRectF(-7, -5, 14, 10));
+            painter.restore();
+            notes.addRect(QRectF(x + 4, 14, 3.5, 32));
+        }
+        notes.addPolygon(QPolygonF({QPointF(22, 12), QPointF(49.5, 8), QPointF(49.5, 16), QPointF(22, 20)}));
+        painter.drawPath(notes.simplified());
+    });
 }
 
 // The player's controls that Tab stops at, or the player itself when it has none.
