@@ -154,6 +154,31 @@ TEST(SpeechPresenter, TheVoiceReadsTimesAsSaidWhileTheBalloonShowsThemAsGiven)
     EXPECT_EQ(speaking.balloon().visibleText().join(QString()), shown);
 }
 
+TEST(SpeechPresenter, VoiceTurnedOffGoesQuietAtOnceWhileTheBalloonRunsItsTime)
+{
+    const qint64 duration = spokenMilliseconds(sentence);
+    Presenter speaking(ScriptedAudioOutput::Behaviour::Fast);
+    QSignalSpy finished(speaking.presenter.get(), &SpeechPresenter::finished);
+    QElapsedTimer clock;
+    clock.start();
+    speaking.presenter->speak(sentence, figure);
+    QTest::qWait(int(duration / 3));
+    speaking.presenter->setVoiceOn(false);
+    EXPECT_EQ(speaking.output->discards, 1) << "what the output still held was not dropped";
+    EXPECT_LT(speaking.balloon().shownLength(), sentence.size());
+    ASSERT_TRUE(finished.wait(int(duration) + 1500));
+    EXPECT_GE(clock.elapsed(), duration - 50) << "the silent rest of the speech was skipped";
+    EXPECT_EQ(speaking.balloon().shownLength(), sentence.size());
+
+    // The next speech hands the output nothing, and still takes its time.
+    clock.start();
+    speaking.presenter->speak(sentence, figure);
+    ASSERT_TRUE(finished.wait(int(duration) + 1500));
+    EXPECT_GE(clock.elapsed(), duration - 50);
+    EXPECT_TRUE(speaking.output->written.isEmpty());
+    EXPECT_EQ(speaking.balloon().shownLength(), sentence.size());
+}
+
 TEST(SpeechPresenter, StopCutsShortOnceAndNothingComesLater)
 {
     Presenter speaking(ScriptedAudioOutput::Behaviour::Broken);
