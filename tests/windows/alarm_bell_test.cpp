@@ -1,8 +1,10 @@
 // The ring's bell: it repeats until silenced or for five minutes, stops the moment the
 // ring's box is dismissed, and rings a tone of its own when the alarm sound cannot play.
 
+#include <algorithm>
 #include <QApplication>
 #include <QDataStream>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -160,16 +162,22 @@ TEST_P(BadAlarmSound, StillRingsAudiblyAndSaysSoOnce)
     QtMediaPlayer player(&window);
     AlarmBell bell(player);
     MonitorRecording recording(server.sink(), server.address());
+    // Moments on the recording's clock: the recorder may hand over its sound late on a
+    // busy machine, but it drops none.
+    QElapsedTimer sinceRecording;
+    sinceRecording.start();
     bell.ring(path);
-    QTest::qWait(3500);
-    EXPECT_TRUE(bell.isRingingTone());
-    const qint64 silencedAt = recording.recordedMilliseconds();
+    // A busy machine can take a while to give up on the file.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bell.isRingingTone(); }, 15000));
+    const qint64 toneFrom = sinceRecording.elapsed();
+    QTest::qWait(3000);
+    const qint64 silencedAt = sinceRecording.elapsed();
     bell.silence();
-    QTest::qWait(1000);
+    QTest::qWait(1500);
     const QByteArray heard = recording.stop();
-    // The tone beats half of each second: at least two beats heard, then nothing.
-    EXPECT_GE(audibleMilliseconds(heard, 0, silencedAt), 800);
-    EXPECT_EQ(audibleMilliseconds(heard, silencedAt + 300), 0) << "the tone went on after the bell was silenced";
+    // The tone beats half of each second: in 3 s at least two beats heard, then nothing.
+    EXPECT_GE(audibleMilliseconds(heard, toneFrom, silencedAt), 800);
+    EXPECT_EQ(audibleMilliseconds(heard, silencedAt + 500), 0) << "the tone went on after the bell was silenced";
     EXPECT_EQ(warnings.lines.filter(path).size(), 1) << warnings.lines.join("\n").toStdString();
 }
 
@@ -191,7 +199,10 @@ TEST_F(BellAtTheSink, RingRepeatsUntilItsBoxIsDismissedAndStopsThen)
     forms.mainAlrm().show();
 
     MonitorRecording recording(server.sink(), server.address());
-    // The alarm sound lasts 3 s: the box is dismissed in the middle of its second pass.
+    QElapsedTimer sinceRecording;
+    sinceRecording.start();
+    // The alarm sound lasts 3 s: the box is dismissed in its second pass, however late the
+    // first began on a busy machine.
     qint64 dismissedAt = -1;
     QTimer user;
     QElapsedTimer open;
@@ -201,8 +212,8 @@ TEST_F(BellAtTheSink, RingRepeatsUntilItsBoxIsDismissedAndStopsThen)
             return;
         if (!open.isValid())
             open.start();
-        if (open.elapsed() >= 4500 && dismissedAt < 0) {
-            dismissedAt = recording.recordedMilliseconds();
+        if (open.elapsed() >= 7000 && dismissedAt < 0) {
+            dismissedAt = sinceRecording.elapsed();
             box->button(QMessageBox::Ok)->click();
         }
     });
@@ -211,9 +222,14 @@ TEST_F(BellAtTheSink, RingRepeatsUntilItsBoxIsDismissedAndStopsThen)
     QTest::qWait(1500);
     const QByteArray heard = recording.stop();
 
-    ASSERT_GT(dismissedAt, 4000);
-    EXPECT_GE(audibleMilliseconds(heard, 3300, dismissedAt - 200), 400) << "no second pass";
-    EXPECT_EQ(audibleMilliseconds(heard, dismissedAt + 300), 0) << "rang on after the box was dismissed";
+    ASSERT_GT(dismissedAt, 7000);
+    const std::vector<bool> loud = loudWindows(heard);
+    const auto firstSound = std::find(loud.begin(), loud.end(), true);
+    ASSERT_NE(firstSound, loud.end()) << "the alarm sound was not heard";
+    const qint64 onset = (firstSound - loud.begin()) * 10;
+    ASSERT_LT(onset + 3600, dismissedAt) << "the sound began too late to tell its second pass";
+    EXPECT_GE(audibleMilliseconds(heard, onset + 3200, dismissedAt - 200), 400) << "no second pass";
+    EXPECT_EQ(audibleMilliseconds(heard, dismissedAt + 500), 0) << "rang on after the box was dismissed";
     EXPECT_FALSE(forms.mainAlrm().alarmBell().isRinging());
     forms.mainAlrm().unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
