@@ -25,6 +25,10 @@ public:
     // missing or unplayable file, or no sound device, is reported through failed().
     virtual void play() = 0;
 
+    // How far into the media the last playback got when it reached the end: 0 for a file
+    // that holds no sound (an empty or cut one), whatever time its end took to come.
+    virtual qint64 reachedMilliseconds() const = 0;
+
     // False: the user cannot operate the player's own controls.
     virtual void setEnabled(bool enabled) = 0;
 

@@ -135,6 +135,7 @@ void QtMediaPlayer::reportStatus()
 {
     switch (player_->mediaStatus()) {
     case QMediaPlayer::EndOfMedia:
+        reachedMs_ = player_->position();
         emit endOfStream();
         return;
     case QMediaPlayer::InvalidMedia:

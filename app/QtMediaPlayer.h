@@ -22,6 +22,7 @@ public:
     void setFileName(const QString& fileName) override;
     QString fileName() const override;
     void play() override;
+    qint64 reachedMilliseconds() const override { return reachedMs_; }
     void setEnabled(bool enabled) override;
     QWidget* view() override;
 
@@ -36,6 +37,7 @@ private:
     bool enabled_ = true;
     // GStreamer may raise several errors for one bad file; the user hears of it once.
     bool failureReported_ = false;
+    qint64 reachedMs_ = 0;
     QMediaPlayer* player_;
     QAudioOutput* audioOutput_;
     QPointer<QWidget> parent_;

@@ -6,9 +6,9 @@ namespace vellori {
 
 namespace {
 
-// A pass over in less than this held no sound worth the name (an empty or cut file);
-// replaying it would spin without a sound.
-constexpr qint64 shortestPassMs = 250;
+// Less than this of the media played: the file held no sound worth the name (an empty or
+// cut one), and replaying it would spin without a sound.
+constexpr qint64 shortestSoundMs = 20;
 
 } // namespace
 
@@ -66,7 +66,6 @@ bool AlarmBell::isRingingTone() const
 
 void AlarmBell::startPass()
 {
-    pass_.start();
     player_.setFileName(sound_);
     player_.play();
 }
@@ -78,7 +77,7 @@ void AlarmBell::passEnded()
     case State::RingingTone:
         return;
     case State::RingingFile:
-        if (pass_.elapsed() < shortestPassMs) {
+        if (player_.reachedMilliseconds() < shortestSoundMs) {
             ringTone(QStringLiteral("The alarm sound %1 holds no sound.").arg(sound_));
             return;
         }

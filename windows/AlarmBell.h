@@ -4,7 +4,6 @@
 // empty, corrupt) is reported once on standard error and replaced by the program's own tone.
 
 #include <chrono>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -41,7 +40,6 @@ private:
     State state_ = State::Silent;
     QString sound_;
     QTimer limit_;
-    QElapsedTimer pass_;
 };
 
 } // namespace vellori

@@ -65,6 +65,9 @@ public:
         : log_(log), unplayable_(unplayable), parent_(parent) {}
     void setFileName(const QString& fileName) override { fileName_ = fileName; log_.append("FileName " + fileName); }
     QString fileName() const override { return fileName_; }
+    qint64 reachedMilliseconds() const override { return reached; }
+    // How far each playback gets before its end: a whole sound, unless a test says less.
+    qint64 reached = 3000;
     void play() override
     {
         log_.append("Play");

@@ -100,9 +100,10 @@ TEST_F(BellOnARecordingPlayer, UnplayableSoundRingsTheToneAndIsReportedOnce)
     EXPECT_FALSE(bell.isRinging());
 }
 
-TEST_F(BellOnARecordingPlayer, PassThatEndsAtOnceHeldNoSoundAndRingsTheTone)
+TEST_F(BellOnARecordingPlayer, PassThatReachedNothingHeldNoSoundAndRingsTheTone)
 {
     WarningLog warnings;
+    static_cast<RecordingMediaPlayer&>(*player).reached = 0;
     AlarmBell bell(*player);
     bell.ring("/sounds/alarm.wav");
     emit player->endOfStream();
