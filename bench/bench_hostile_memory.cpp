@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "character/engine/CharacterEngine.h"
+#include "character/engine/FigureWindow.h"
 #include "tests/character/engine/EngineTestSupport.h"
 
 using namespace vellori;

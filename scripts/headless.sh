@@ -86,6 +86,8 @@ mkdir -p "$work/pulse"
 export XDG_RUNTIME_DIR="$work"
 # What the program keeps across starts stays in here, never in the user's own state.
 export XDG_STATE_HOME="$work/state"
+# Settings too: a developer's own choices (voice off, say) must not change what tests hear.
+export XDG_CONFIG_HOME="$work/config"
 export PULSE_RUNTIME_PATH="$work/pulse"
 export PULSE_STATE_PATH="$work/pulse"
 export PULSE_SERVER="unix:$work/pulse/native"
