@@ -6,6 +6,7 @@ set -uo pipefail
 
 name=startup_speech_e2e
 skip() { echo "$name: skipped: $*"; exit 77; }
+. "$(dirname "$0")/lib/desktop.sh"
 [ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
 [ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
 for tool in xdotool parec sox pactl; do
@@ -29,26 +30,18 @@ fail() {
     sed 's/^/  program: /' "$work/program.log" | tail -n 20
     exit 1
 }
-wait_for() {  # seconds command...
-    local deadline=$(( $(date +%s) + $1 )); shift
-    until "$@"; do
-        [ "$(date +%s)" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
-
 parec -d vellori_sink.monitor --raw --format=s16le --rate=44100 --channels=2 >"$work/sound.raw" &
 recorder_pid=$!
 "$VELLORI_BIN" >"$work/program.log" 2>&1 &
 program_pid=$!
 
 # The splash: a borderless window of 296 x 196 pixels plus its one-pixel border.
-splash_shown() { xdotool search --onlyvisible --name '.*' getwindowgeometry %@ 2>/dev/null | grep -q 'Geometry: 298x198'; }
+splash_shown() { window_of_size 298x198 >/dev/null; }
 wait_for 10 splash_shown || fail "the splash did not appear"
 
 # Main: 312 x 213 pixels under its menu bar. (Titles don't tell: a window without a
 # caption still carries the program's name.)
-main_shown() { xdotool search --onlyvisible --name '.*' getwindowgeometry %@ 2>/dev/null | grep -qE 'Geometry: 312x2[1-9][0-9]'; }
+main_shown() { window_of_size '312x2[1-9][0-9]' >/dev/null; }
 wait_for 15 main_shown || fail "the main window did not appear"
 splash_shown && fail "the splash is still shown after the hand-over"
 # The greeting follows the appearing and "Greet" animations: wait for it to be heard.
@@ -58,10 +51,7 @@ wait_for 25 heard || fail "Merlin's greeting did not reach the sound server (RMS
 echo "$name: sound at the sink, RMS amplitude $(sound_level)"
 kill "$recorder_pid"; wait "$recorder_pid" 2>/dev/null; recorder_pid=""
 
-main=""
-for window in $(xdotool search --onlyvisible --name '^Vellori$'); do
-    xdotool getwindowgeometry "$window" | grep -qE 'Geometry: 312x2[1-9][0-9]' && main=$window
-done
+main=$(window_of_size '312x2[1-9][0-9]')
 xdotool windowfocus --sync "$main" 2>/dev/null
 xdotool key --window "$main" alt+f
 sleep 0.5
