@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Typed text shown among the program's own words keeps its direction to itself: wrapped in
 // a first-strong isolate, its direction marks cannot reorder the words around it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Paints a word-wrapped label whose runs of blanks take up room and wrap like words, so
 // that padding in a caption spaces its sentences apart as the layouts intend.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The time now, behind an interface so that the clock, the watch and the date text can be
 // driven by fixed times in tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns the windows' design values into Qt: twips, stored colours (0x00BBGGRR and system
 // colours 0x800000NN), design fonts with installed substitutes, and control builders.

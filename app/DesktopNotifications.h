@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Desktop notifications that accompany the ring and the reminder's box, for a user who is
 // looking at another workspace; tests replace them with a recorder.

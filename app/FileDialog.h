@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file-open dialog that windows ask for a file to use; the real one is Qt's modal
 // file dialog, tests answer in its place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One window kind: created unloaded, loaded on first use (controls from their design values,
 // then its Load handler), shown, hidden and unloaded with the semantics the windows rely on.

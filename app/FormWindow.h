@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The top-level Qt window behind a form: fixed client size, centred and kept in place, the
 // default (Enter) and cancel (Esc) buttons, and a close box that asks the form to unload.

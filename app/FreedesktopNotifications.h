@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Desktop notifications through the org.freedesktop.Notifications service on the session
 // bus. Every call is asynchronous: a missing bus or service, or one that never answers,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A push button as the layouts draw it: in the graphical style flat in its back colour, and
 // either way wrapping a caption wider than the button and showing its focus mark.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A button held down to uncover what lies under it, as the peek button is: any mouse button
 // or Space holds it; the release, which reaches the uncovered widget once the button has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A label as the windows use it: a caption whose real changes raise changed() before the
 // setter returns, plain text only, and click and mouse up/down events.

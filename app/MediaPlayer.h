@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The media player that windows drive (the ring's hidden player, the media window's
 // player); the real one plays through Qt Multimedia, tests use a recorder.

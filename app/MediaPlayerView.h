@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The media player's own face: its picture, the name of the file it holds, play/pause and
 // a position slider. It only reports what the user asks for and shows what it is told.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An icon drawn by a function at whatever size is asked. Unlike an icon made from pixmaps,
 // it leaves nothing in Qt's pixmap cache, so windows that come and go keep no pictures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The media player on Qt Multimedia: QMediaPlayer with an audio output, and on request a
 // view of its own (picture, file name, play/pause, position) that the user can operate.

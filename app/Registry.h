@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The registry as the program reads it: typed values under a root and a key path, and the
 // reading of one value as text that the About window relies on.

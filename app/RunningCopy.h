@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One running copy per desktop session: the first start holds a lock and listens on a local
 // socket; a later start tells that copy to come forward and then ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window runtime's shared state: the services, the count of loaded windows that ends
 // the program, and the guard that turns an untrapped error into a box and an exit.

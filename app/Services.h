@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The outside world as the windows see it. The application object owns the real
 // implementations; tests hand in fakes.

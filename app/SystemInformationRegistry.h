@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The registry on Linux: it answers the two values that locate the System Information tool
 // with a system-information program found on the PATH, and holds nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Multi-line text boxes with a vertical scroll bar, editable or read-only, built from their
 // design values, and the text as the user typed it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one error type that a failing platform operation throws; the runtime's guard
 // turns it into the untrapped-error box and ends the program.

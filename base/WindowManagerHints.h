@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Requests to the desktop's window manager that Qt does not make, or makes only when a
 // window maps. On X11 they go to the window manager; elsewhere they do nothing.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The alarm soak over a whole day of program time (about 75 minutes): the end-to-end soak
 # scenario with its day plan, inside a private headless display and sound server. Prints
 # how many alarms and reminders were armed, rang, were missed or rang twice, and the

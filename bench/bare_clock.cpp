@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for idle cost: a bare Qt window with a label clock updated every second,
 // as small as a Qt program showing the time can be. Runs until it is ended.
 #include <QApplication>

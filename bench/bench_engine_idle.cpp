@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CPU used while Merlin stands on screen with nothing to do: blinks and the occasional
 // idle animation only. Target: at most 0.3 % of one core over 60 s.
 // VELLORI_IDLE_SECONDS shortens the watch for a quick look.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one animation frame of Merlin costs at 2x: posing, compositing the cached parts,
 // and deriving the window shape. Target: at most 4 ms a frame.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak memory while a hostile character file is on screen at 2x: a few kilobytes of file
 // whose every part covers all the figure could reach. The cache of rendered parts keeps to
 // its budget whatever the file says. Target: peak resident memory under 100 MB.

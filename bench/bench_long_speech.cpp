@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory while Merlin speaks a long text, as typed into the test window: synthesis keeps a
 // bounded margin ahead of the voice, so memory stays flat however long the text, and comes
 // back once the speech has ended. Runs the real engine, espeak-ng and the sound server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory kept by each open, play and close of the media centre, with the program's real
 // services (Qt Multimedia, the character engine, espeak-ng speech) and only the file
 // dialog answering by itself. Opens it from the main window's menu, picks and plays the

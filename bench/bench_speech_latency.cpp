@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speech as the user meets it, on the sound server's null sink (run inside
 // scripts/headless.sh): how long from speak() until the first audio is at the server and
 // until it plays at the sink, for the first sentence after start (the presenter made a

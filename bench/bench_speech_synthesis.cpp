@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast espeak-ng turns text into speech: the first chunk, and a whole sentence.
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Idle cost of the whole program beside a bare Qt clock window, side by side in one run:
 # both start on the same private display, settle, then their CPU time is read from /proc
 # over the same window of time. Usage, from a bench build folder:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A window's Agent control (`Agent1`): its own client of the character service, with the
 // `Characters` collection and the character objects that the windows call.

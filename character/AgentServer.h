@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The talking-character service behind every window's Agent control. The real engine and
 // the tests' recorder both implement it; windows reach it only through AgentControl.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A window's attachment to "Merlin" through its own Agent control: attach, play, speak,
 // move and release. Requests are fire and forget.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the character file parser: it may refuse them with
 // PlatformError, and must never crash, hang or run out of memory.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Without libFuzzer: mutates the seed files at random for a bounded time and feeds every
 // mutant to the same entry point. Usage: fuzz_character_loader --seconds N [--crashes DIR] SEED...
 // A parse slower than two seconds counts as a hang and aborts the run. The input that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the command line asks of the program: to run, or to print its help or its version
 // and end without opening a window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which Qt platform the program runs on, decided from the desktop session's environment.
 // Merlin places his own window and stays on top of the others, which X11 allows a program
 // and Wayland does not, so a Wayland desktop is served through XWayland.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: the application owns the services and the windows; the runtime loads and
 // shows the splash, and the program runs until no window is left.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the character file loader's fuzz target and runs it for SECONDS (default 60):
 # libFuzzer when clang can build it, otherwise a seeded mutation loop. Exits non-zero
 # if any input crashes the loader, trips a sanitizer, leaks or hangs it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command inside a private headless desktop: its own Xvfb display and its own
 # PulseAudio server whose default sink is a null sink named vellori_sink (record it with
 # `parec -d vellori_sink.monitor`). Both are stopped when the command ends.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages that Vellori needs, when missing:
 #   install-deps.sh run    what building and running the program need (scripts/run.sh)
 #   install-deps.sh test   that and the tools of the tests, the fuzzer, the benchmarks and

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes assets/alarm.wav: the alarm's chime, a short bell phrase made from sine partials.
 
 Only the standard library is used and nothing is random, so running it again gives the

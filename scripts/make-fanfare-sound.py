@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes assets/merlin-fanfare.wav: Merlin's trumpet call, a rising G-C-E call held on G.
 
 The tone is brass-like: a full series of harmonics whose upper ones swell as the note

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The test suites, run inside scripts/headless.sh by scripts/test.sh: unit and window tests
 # (again in a second build with the sanitizers when its folder is given), the character-file
 # fuzzer for a bounded time, and the end-to-end scenarios. Ends with one summary line over

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what running needs when it is missing, builds Vellori when its sources changed,
 # and starts it on the current desktop.
 set -euo pipefail

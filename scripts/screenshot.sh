@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes docs/screenshot.png (or the file given): the main window with Merlin and his
 # balloon as he greets the user, photographed on a private headless display. Uses the
 # program in build/ (or $VELLORI_BIN); build it first with scripts/build.sh.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the sound generators share: scaling to a peak and writing 16-bit mono WAV files."""
 
 import struct

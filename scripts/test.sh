@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Vellori with its tests and runs them all inside a private
 # headless display and PulseAudio server: unit and window tests, the character-file fuzzer
 # for a bounded time, and the end-to-end scenarios. The unit and window tests are also built

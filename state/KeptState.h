@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the user set that must outlive the program (the armed alarm and the reminder with its
 // event text), its plain file form, and what the next start makes of it.

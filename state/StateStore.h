@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The kept state's file under the user's state folder: read at start, replaced atomically
 // on every change, so a crash, a kill or the end of the session leaves the last one whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns what the user typed into a time selector into the list's own form, or refuses it.
 

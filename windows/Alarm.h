@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The alarm settings window: four selectors joined into the one armed alarm in Alrm_tm.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/AlarmBell.h"
 
 #include "app/MediaPlayer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ring's sound: the alarm sound played again and again through a media player until
 // the ring is silenced, for five minutes at most. A sound that cannot be played (missing,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own alarm tone: beeps made here and played straight to the sound server,
 // for when the alarm sound itself cannot be played. It needs no file and no media player,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help notice: Merlin speaks it, and it closes itself after 15 s or on a click.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The splash: Merlin announces the program while a progress label turns red, then green,
 // and 5.25 s after start the splash hands over to Main.

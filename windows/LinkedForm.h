@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Base of every window with a character: it owns the window's Agent control and character
 // link, and closes the control as the window unloads, dropping the window's requests.

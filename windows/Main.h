@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The first main window: shown once by the splash; Merlin greets the user here.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the two main windows share: the live date and clock, reading them aloud, explaining
 // the fields, the menus that open every other window, and the exit and close lists.

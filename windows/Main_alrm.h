@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The second main window, where the user works after leaving Main: the same clock and
 // menus plus the alarm's watch, ring and peek button.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The media centre: the user picks one file with the file-open dialog and plays it in the
 // embedded player while Merlin comments.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The author's note: two fixed texts that Merlin reads out on request.
 

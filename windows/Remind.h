@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The reminder settings window: a time of day and an event text, armed in time1 and Event1.
 

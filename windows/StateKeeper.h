@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps the armed alarm and reminder across a crash, a kill and the end of the session: it
 // saves them whenever they change, lets the user's own actions discard them, and restores

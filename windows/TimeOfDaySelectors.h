@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The time-of-day row of the alarm and reminder windows: hour, minute, second and AM/PM
 // selectors with the colons between them, read together as one normalised selection.

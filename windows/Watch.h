@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The alarm and reminder watch of Main_alrm, the ring that sounds the alarm, and the peek
 // button that shows the armed alarm time.

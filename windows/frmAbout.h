@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The About window: title, version and description, and a way to start the System
 // Information tool. It has no character link.

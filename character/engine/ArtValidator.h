@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Checks that character art is a plain, bounded SVG before Qt Svg ever sees it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What one character file holds once loaded: art, rig, animations, mouth shapes and voice.
 

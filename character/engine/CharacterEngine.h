@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The agent server of the running program: one shared, reference-counted figure per
 // character, and one request queue per figure across every client, performed in order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the user chose for the character in his right-click menu, and where it is kept
 // across starts (the user's settings, through QSettings).

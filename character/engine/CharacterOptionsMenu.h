@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Merlin's options as entries of his right-click menu: voice and sound effects on or off,
 // and a choice of voice volume and speed, each showing the current setting.

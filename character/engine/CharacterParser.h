@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads a character file into CharacterData, validating every field, the art and the rig.
 

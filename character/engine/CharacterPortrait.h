@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A still picture of a character in its rest pose, for the splash and the program icon.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the program's data (character files, sounds) is looked for: an override, the data
 // installed beside the program (../share/vellori from its binary), and, for a program run

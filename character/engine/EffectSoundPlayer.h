@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plays animation sounds through Qt Multimedia, one sound effect per file, made on first use.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One character on screen: performs one request at a time (appear, move, play, speak,
 // disappear), blinks and idles between requests, and draws only while something moves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Draws a posed figure: each part of the art is rendered once per scale and cached, so a
 // frame is only a few transformed image blits. The cache has a byte budget that no file

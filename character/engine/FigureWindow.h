@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The character's own window: frameless, on top, outside the taskbar, shaped to the art,
 // draggable, with a small context menu. It shows frames it is given and nothing more.

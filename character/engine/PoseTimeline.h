@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pose of a figure at any moment of one animation, interpolated between its keyframes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pending requests of one figure, in the order issued, each tagged with its client.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where speech audio goes. The presenter hands it one speech at a time and reads back how
 // much of that speech has been played; tests put in outputs that fail or stall.

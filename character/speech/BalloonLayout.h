@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a speech's text lies in the balloon: wrapped once for the whole text (so words never
 // jump between lines while they appear), at most a few lines in view, scrolled so that

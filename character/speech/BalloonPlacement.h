@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the balloon goes beside the figure: above its head when there is room, else to
 // one side, else below, always inside the screen, with the tail pointing at the figure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns plain text into speech audio with word and mouth marks, using libespeak-ng.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The playing position of one speech: the audio output's own when it plays, else the wall
 // clock, so that the balloon, the mouth and the end of speech never wait on broken audio.

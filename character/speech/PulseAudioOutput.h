@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plays speech on the PulseAudio server (or PipeWire's stand-in for it) through one small
 // stream, and reads back what the server has actually played from its timing reports.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The comic speech balloon beside the figure: a small window that never takes the focus
 // and shows a speech's words as they are spoken.

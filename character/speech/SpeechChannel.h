@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a figure needs from speech: the seam between the engine and SpeechPresenter, so
 // that the request queue can be driven without audio.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What synthesis tells the timeline: where each word and mouth shape starts in the audio.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Speaks one text at a time: synthesis, audio out, the word balloon beside the figure and
 // the mouth shapes, all on one timeline that the played audio (or the wall clock) drives.

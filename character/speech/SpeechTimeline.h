@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where one speech stands at a playing position: how much of its text the balloon shows
 // and which mouth shape is on. Fed with synthesis marks as they come; positions only move

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the voice says for a text the program shows: dates and clock times worded as a
 // person reads them ("12/16/2026" as "December 16, 2026", "12:00:00 AM" as "12 midnight"),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How far the sound server has played one speech, worked out from its latest timing
 // report: what it has taken from the stream, less what still waits in the sink's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs speech synthesis on its own thread, one text at a time, so speaking never blocks
 // the windows; a new text cuts the one in progress short. Synthesis keeps only a bounded

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a character sounds: read from its character file, handed to the speech synthesiser.
 

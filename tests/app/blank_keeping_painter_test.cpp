@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wrapping that keeps runs of blanks: they take room and push words to later lines.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop notifications over a private session bus: what a notification service receives,
 // and a desktop without one (or without any bus), where nothing waits and nothing breaks.
 

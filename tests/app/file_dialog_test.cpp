@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file-open dialog: paired filters become Qt's name filters, and the real dialog
 // returns the chosen file or nothing when cancelled.
 

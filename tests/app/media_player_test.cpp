@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt media player: failures are reported, never thrown; real media plays to its end.
 
 #include "app/QtMediaPlayer.h"

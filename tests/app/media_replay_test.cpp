@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt media player plays a file again after it ended, in every format the media centre
 // offers: heard at the sound server each time, with a view that follows.
 

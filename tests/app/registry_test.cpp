@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading registry values as text, the Linux registry that locates a system-information
 // program, and starting programs without a shell.
 

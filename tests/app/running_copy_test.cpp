@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One running copy per session: a later start reaches the running copy through the real
 // socket and lock, and what a dead copy leaves behind never blocks a start.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window runtime's semantics that every window relies on.
 
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows under a real window manager: they stay where they opened, offer no
 // minimise or maximise, and a close request on a window without a close box leaves the
 // program with a main window.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end: an alarm set through the real windows with the mouse and the keyboard rings
 # at its second plus 1.5 s, in one box "Alarm Ringing !!!" titled "VLR Alarm Triggered....".
 # Runs inside scripts/headless.sh with $VELLORI_BIN; exits 77 when it cannot run here.

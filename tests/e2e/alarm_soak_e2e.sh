@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end soak: the real program runs on a clock stepped about 20 times faster than real
 # time (libfaketime reading a timestamp file), across midnight, a skipped second, both
 # daylight-saving changes of America/New_York and a 2-hour jump, while alarms and reminders

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end: `cmake --install` into a temporary prefix puts the program, its data, the menu
 # entry, icons, metainfo, manual page and licence in place; the desktop file and metainfo
 # validate; the installed program, moved to another folder with the source tree's assets

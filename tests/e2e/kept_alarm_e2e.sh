@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end: an alarm armed through the real windows survives kill -9. Restarted before its
 # time, it rings at its second plus 1.5 s; restarted after its time, it rings late at once.
 # A corrupt state file neither stops the start nor stays.

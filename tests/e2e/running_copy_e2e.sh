@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end: one running copy per desktop. A second start raises the running copy's main
 # window above the window that covered it, Merlin speaks (heard at the sound server), and
 # the second process ends with status 0; a copy killed outright leaves its socket and lock

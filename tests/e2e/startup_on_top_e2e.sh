@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end under a real window manager (openbox): Merlin stays above the main window
 # through the splash's hand-over and after a click on the main window, and his first
 # greeting words reach the sound server within 3 s of the main window appearing.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end: the real program starts with the splash, hands over to "Vellori" with a live
 # clock, Merlin's greeting reaches the sound server, and File > Exit ends the program cleanly.
 # Runs inside scripts/headless.sh with $VELLORI_BIN; exits 77 when it cannot run here.

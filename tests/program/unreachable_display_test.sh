@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A display that is named but cannot be reached ends the program with a plain sentence and
 # status 1, never an abort inside Qt. Usage: unreachable_display_test.sh path/to/vellori
 set -uo pipefail

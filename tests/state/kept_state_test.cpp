@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kept alarm and reminder: the file form round trip, bad files refused with a reason,
 // the restore decision, and the store on real files.
 

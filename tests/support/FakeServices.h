@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every outside service as a fake, and the Services that hand them to a runtime.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fakes of the outside world for window tests: a settable clock, a message-box recorder,
 // an exit recorder, a media player that records what it was asked to do, a registry, a

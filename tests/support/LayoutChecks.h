@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Layout checks that catch faults instead of restating the design: a control that lies
 // outside its window, or a button that another control covers.

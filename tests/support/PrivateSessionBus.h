@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A session bus of the test's own, started with dbus-run-session and ended with the test,
 // so no notification reaches the desktop of whoever runs the tests.

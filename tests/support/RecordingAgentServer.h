@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A character service that performs nothing and logs every call as one line, in order,
 // so window tests can assert exact request sequences.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What reaches the sound server: the default sink of the private PulseAudio server that
 // scripts/headless.sh starts, recorded at its monitor with parec.

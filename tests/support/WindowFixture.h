@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A whole set of windows on fakes: the recording character service, a settable clock,
 // recorded message boxes and exits. Each test gets fresh windows.

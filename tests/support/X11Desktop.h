@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The X server and window manager as a test sees them: properties the window manager sets,
 // where a window really is, a pointer driven by xdotool, and the requests a taskbar sends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When an armed time of day counts as come round between two clock readings.
 
 #include "time/ArmedTime.h"

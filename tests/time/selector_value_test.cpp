@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typed selector values: what is normalised to the list's form and what is refused.
 
 #include "time/SelectorValue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About window: what it shows, how it closes, and finding the System Information tool.
 
 #include <QPushButton>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The character test window: its layout, the test of the typed text, and its way back.
 
 #include <QPlainTextEdit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ring's bell: it repeats until silenced or for five minutes, stops the moment the
 // ring's box is dismissed, and rings a tone of its own when the alarm sound cannot play.
 

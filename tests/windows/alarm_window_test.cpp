@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alarm settings window: its states, the Set Alarm check, and the ways out.
 
 #include <QComboBox>

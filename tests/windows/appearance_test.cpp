@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user sees of the controls, measured in the pixels they are drawn with: button
 // faces, the File menu's separator, the focus mark, text on fixed colours under a dark
 // theme, and the names screen readers find.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help notice: spoken on load, closed by its timer or a click on its text only.
 
 #include <QImage>

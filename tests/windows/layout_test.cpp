@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows are laid out as designed: places in twips, colours, fonts, menus, focus.
 
 #include <QAction>

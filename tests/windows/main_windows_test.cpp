@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two main windows: the clock, reading and explaining, navigation, exit and close.
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The media centre as designed: places, colours, fonts, stacking and tab order, and the
 // real player's view inside it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The media centre: its states, the requests of each handler, a player that cannot play,
 // and the ways out.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The author's note: its fixed texts, the note speech, and the way back to Main_alrm.
 
 #include <QPlainTextEdit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reminder settings window: Accept's check, Cancel, the close box, and what it keeps.
 
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The splash's timed hand-over to Main, and Merlin's first words.
 
 #include <cstdio>

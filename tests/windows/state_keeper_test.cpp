@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kept alarm and reminder through the real windows and a real file: saved as they
 // change, discarded by the user's own actions, kept through the end of the session, and
 // restored after the greeting at the next start, ringing late rather than never.

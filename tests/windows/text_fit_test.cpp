@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts show whole within their controls with the fonts the program installs: the design's
 // faces are replaced by wider ones, so each is measured as drawn.
 

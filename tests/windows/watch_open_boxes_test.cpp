@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The watch on its real timers while real message boxes are open: the clock, the alarm,
 // the reminder and the ring go on behind any box, and nothing fires twice.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The watch, the ring and the peek of Main_alrm, driven by a fake clock.
 
 #include <QApplication>

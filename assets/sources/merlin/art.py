@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Merlin's art: one SVG whose top-level groups are the parts the rig poses.
 
 Coordinates are the figure's 128 x 128 logical pixels. Parts are named by the side of

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Assembles assets/Merlin.acs (and the icon assets/vellori.svg) from the art in art.py
 and the rig and animations below. Run it after changing either; commit its output."""
 import json

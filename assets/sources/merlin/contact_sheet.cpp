@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders every animation of a character file as a contact sheet: one PNG per animation,
 // a row of frames at the given scale, to check the art by eye after build_merlin.py.
 // Usage: merlin_contact_sheet <character file> <output folder> [scale] [frames]

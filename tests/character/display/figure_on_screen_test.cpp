@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Merlin on a real X display at the screen scale of QT_SCALE_FACTOR: the pixels on screen
 // are the picture he renders, whole, with no rows or columns cut out by the window shape.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A tiny character file, a speech stand-in that needs no audio, and event-loop waiting,
 // shared by the engine tests.

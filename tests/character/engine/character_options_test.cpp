@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Merlin's options: the right-click menu that sets them, the engine that applies them to
 // every figure, and the user's settings file that keeps them across starts.
 

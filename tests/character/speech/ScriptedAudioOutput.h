@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An audio output for tests: it records what it is given and plays it as told (not at
 // all, stuck at the start, or faster than real time up to the end of what it was given).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The balloon's text: wrapped to its width, never more than its lines in view, every word
 // shown in turn however long the speech.
 #include <QFont>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the balloon goes: above the figure, else beside it, else below, always on screen.
 #include <gtest/gtest.h>
 

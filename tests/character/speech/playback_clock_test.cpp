@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The playing position: the audio's while it plays, the wall clock's when it cannot.
 #include <gtest/gtest.h>
 

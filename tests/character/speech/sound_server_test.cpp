@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speech reaching a real sound server: a PulseAudio null sink whose monitor is recorded.
 // Runs under scripts/headless.sh, which starts a private server; skipped without one.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The balloon window: shaped, drawn as a comic balloon, sized to its text, and never
 // taking the keyboard from the window the user types in.
 #include <QAccessible>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The presenter end to end on outputs that fail, stall or run fast: the balloon, the mouth
 // and finished() behave the same whatever the audio does.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timeline on hand-made marks: the cases real synthesis rarely shows.
 #include <gtest/gtest.h>
 

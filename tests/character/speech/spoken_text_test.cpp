@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dates and times as a person reads them; all other text exactly as given.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a speech stands from the sound server's timing report.
 #include <gtest/gtest.h>
 

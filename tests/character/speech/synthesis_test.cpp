@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real espeak-ng synthesis: marks, the timeline built from them, and text that is not
 // ordinary prose.
 #include <QRegularExpression>

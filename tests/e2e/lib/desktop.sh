@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Finding and reaching the program's windows on the X display, with or without a window
 # manager. Sourced by the end-to-end scenarios.
 
