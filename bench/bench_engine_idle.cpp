@@ -44,7 +44,8 @@ void runFor(int ms)
 void standIdle(benchmark::State& state)
 {
     const int seconds = qEnvironmentVariableIsSet("VELLORI_IDLE_SECONDS") ? qEnvironmentVariableIntValue("VELLORI_IDLE_SECONDS") : 60;
-    CharacterEngine engine(nullptr, [] { return std::make_unique<SilentSpeech>(); });
+    CharacterLibrary library;
+    CharacterEngine engine(library, nullptr, [] { return std::make_unique<SilentSpeech>(); });
     const AgentClientId client = engine.openClient(QStringLiteral("Bench"));
     engine.load(client, QStringLiteral("Merlin"), QStringLiteral("Merlin.acs"));
     engine.moveTo(client, QStringLiteral("Merlin"), 200, 200, 0);

@@ -47,7 +47,8 @@ void hostileFileOnScreen(benchmark::State& state)
     const double before = statusMegabytes("VmRSS");
     for (auto _ : state) {
         QStringList spoken;
-        CharacterEngine engine(nullptr, testing::fakeSpeech(&spoken));
+        CharacterLibrary library;
+        CharacterEngine engine(library, nullptr, testing::fakeSpeech(&spoken));
         const AgentClientId client = engine.openClient(QStringLiteral("Bench"));
         engine.load(client, QStringLiteral("Slabs"), file);
         engine.show(client, QStringLiteral("Slabs"), ShowArgument::Omitted);

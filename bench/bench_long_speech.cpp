@@ -73,7 +73,8 @@ int main(int argc, char* argv[])
     const int characters = envOr("CHARACTERS", 100000);
     const int seconds = envOr("LISTEN_SECONDS", 150);
 
-    CharacterEngine engine;
+    CharacterLibrary library;
+    CharacterEngine engine(library);
     CharacterOptions options;
     options.voiceSpeed = envOr("SPEED", 160);
     engine.setOptions(options);

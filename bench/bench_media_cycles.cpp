@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
@@ -29,6 +28,7 @@
 #include "windows/Forms.h"
 #include "windows/Main_alrm.h"
 #include "windows/Media.h"
+#include "windows/Watch.h"
 
 using namespace vellori;
 
@@ -77,15 +77,6 @@ double residentMegabytes()
     return 0;
 }
 
-QString alarmSound()
-{
-    for (const QString& folder : CharacterLibrary::searchPath()) {
-        if (QFile::exists(QDir(folder).filePath(QStringLiteral("alarm.wav"))))
-            return QDir(folder).filePath(QStringLiteral("alarm.wav"));
-    }
-    return {};
-}
-
 void openPlayClose(Forms& forms)
 {
     forms.mainAlrm().menuItem(QStringLiteral("mnuMedia")).trigger();
@@ -113,13 +104,14 @@ int main(int argc, char* argv[])
 
     SystemClock clock;
     QtMessageBoxes messageBoxes;
-    CharacterEngine characters;
+    CharacterLibrary characterFiles;
+    CharacterEngine characters(characterFiles);
     QtMediaPlayerFactory mediaPlayers;
     QtProgramExit programExit;
     SystemInformationRegistry registry;
     QtProgramLauncher programs;
-    const QString file = alarmSound();
-    if (file.isEmpty()) {
+    const QString file = alarmSoundPath();
+    if (!QFile::exists(file)) {
         std::fprintf(stderr, "alarm.wav not found\n");
         return 1;
     }
@@ -127,7 +119,7 @@ int main(int argc, char* argv[])
     NoNotifications notifications;
     Runtime runtime(Services{clock, messageBoxes, characters, mediaPlayers, programExit, registry, programs, fileDialog,
                              notifications});
-    Forms forms(runtime);
+    Forms forms(runtime, characterFiles);
 
     runtime.guard([&] {
         forms.mainAlrm().show();

@@ -5,15 +5,10 @@
 
 namespace vellori {
 
-namespace {
-const QString characterId = QStringLiteral("Merlin");
-const QString characterFile = QStringLiteral("Merlin.acs");
-} // namespace
-
 void CharacterLink::attach(const Placement& placement)
 {
-    agent_.Characters().Load(characterId, characterFile);
-    character_ = agent_.Characters().Item(characterId);
+    agent_.Characters().Load(linked_.id, linked_.file);
+    character_ = agent_.Characters().Item(linked_.id);
     if (placement.moveTo)
         character_->MoveTo(placement.moveTo->x(), placement.moveTo->y(), placement.speed);
     character_->Show(placement.show);
@@ -36,7 +31,7 @@ void CharacterLink::move(int x, int y)
 
 void CharacterLink::release()
 {
-    agent_.Characters().Unload(characterId);
+    agent_.Characters().Unload(linked_.id);
 }
 
 AgentCharacter& CharacterLink::character()

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A window's attachment to "Merlin" through its own Agent control: attach, play, speak,
-// move and release. Requests are fire and forget.
+// A window's attachment to its character through its own Agent control: attach, play,
+// speak, move and release. Requests are fire and forget.
 
 #include <optional>
+#include <utility>
 #include <QPoint>
 
 #include "character/AgentControl.h"
@@ -17,9 +18,16 @@ struct Placement {
     ShowArgument show = ShowArgument::Omitted;
 };
 
+// Which character a link attaches: the identifier it is known by and the file it is
+// loaded from.
+struct LinkedCharacter {
+    QString id;
+    QString file;
+};
+
 class CharacterLink {
 public:
-    explicit CharacterLink(AgentControl& agent) : agent_(agent) {}
+    CharacterLink(AgentControl& agent, LinkedCharacter linked) : agent_(agent), linked_(std::move(linked)) {}
 
     void attach(const Placement& placement);
     void play(const QString& animation);
@@ -31,6 +39,7 @@ private:
     AgentCharacter& character();
 
     AgentControl& agent_;
+    LinkedCharacter linked_;
     std::optional<AgentCharacter> character_;
 };
 

@@ -21,6 +21,7 @@
 #include "app/Runtime.h"
 #include "app/SystemInformationRegistry.h"
 #include "character/engine/CharacterEngine.h"
+#include "character/engine/CharacterLibrary.h"
 #include "program/CommandLine.h"
 #include "program/DisplaySession.h"
 #include "state/StateStore.h"
@@ -86,7 +87,9 @@ int main(int argc, char* argv[])
 
     SystemClock clock;
     QtMessageBoxes messageBoxes;
-    CharacterEngine characters;
+    // Merlin's file is parsed once: the icon, the splash picture and his figure share it.
+    CharacterLibrary characterFiles;
+    CharacterEngine characters(characterFiles);
     CharacterOptionsStore characterOptions;
     characters.setOptions(characterOptions.load());
     QObject::connect(&characters, &CharacterEngine::optionsChosen, &application,
@@ -99,7 +102,7 @@ int main(int argc, char* argv[])
     FreedesktopNotifications notifications(QDBusConnection::sessionBus());
     Runtime runtime(Services{clock, messageBoxes, characters, mediaPlayers, programExit, registry, programs, fileDialog,
                              notifications});
-    Forms forms(runtime);
+    Forms forms(runtime, characterFiles);
     StateStore stateStore(StateStore::defaultFolder());
     StateKeeper stateKeeper(forms, stateStore);
     // The end of the session is no choice of the user's: what is armed stays for the next start.
@@ -109,7 +112,7 @@ int main(int argc, char* argv[])
                      [&] { runtime.guard([&] { forms.comeForward(); }); });
 
     runtime.guard([&] {
-        QApplication::setWindowIcon(QIcon(characterPicture(QSize(64, 64), 2.0)));
+        QApplication::setWindowIcon(QIcon(characterPicture(characterFiles, QSize(64, 64), 2.0)));
         forms.intro().show();
     });
     if (programExit.requestedStatus())

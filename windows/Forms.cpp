@@ -16,8 +16,9 @@
 
 namespace vellori {
 
-Forms::Forms(Runtime& runtime)
+Forms::Forms(Runtime& runtime, CharacterLibrary& characterFiles)
     : runtime_(runtime),
+      characterFiles_(characterFiles),
       intro_(std::make_unique<Intro>(*this)),
       main_(std::make_unique<Main>(*this)),
       mainAlrm_(std::make_unique<Main_alrm>(*this)),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The ten window kinds, one instance each, created unloaded with the application.
+// The ten window kinds, one instance each, created unloaded with the application, and the
+// character files they draw pictures from (parsed once, shared with the character engine).
 
 #include <memory>
 
@@ -8,6 +9,7 @@
 
 namespace vellori {
 
+class CharacterLibrary;
 class Intro;
 class Main;
 class Main_alrm;
@@ -22,12 +24,13 @@ class Form;
 
 class Forms {
 public:
-    explicit Forms(Runtime& runtime);
+    Forms(Runtime& runtime, CharacterLibrary& characterFiles);
     ~Forms();
     Forms(const Forms&) = delete;
     Forms& operator=(const Forms&) = delete;
 
     Runtime& runtime() { return runtime_; }
+    CharacterLibrary& characterFiles() { return characterFiles_; }
 
     Intro& intro() { return *intro_; }
     Main& main() { return *main_; }
@@ -48,6 +51,7 @@ public:
 
 private:
     Runtime& runtime_;
+    CharacterLibrary& characterFiles_;
     std::unique_ptr<Intro> intro_;
     std::unique_ptr<Main> main_;
     std::unique_ptr<Main_alrm> mainAlrm_;

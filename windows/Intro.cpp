@@ -77,7 +77,7 @@ void Intro::createOwnControls(FormWindow& window)
                        .place = {120, 1320, 4215, 975}, .back = 0x00C00000, .fore = 0x00FFC0C0, .font = lucida675Italic});
     Label* picture = makeLabel(client, {.name = "Image1", .place = {120, 120, 1215, 1095}});
     picture->setScaledContents(true);
-    picture->setPixmap(characterPicture(QSize(120, 119), window.devicePixelRatioF()));
+    picture->setPixmap(characterPicture(forms().characterFiles(), QSize(120, 119), window.devicePixelRatioF()));
     Label* mark = makeLabel(client, {.name = "Label6", .caption = "(R)", .place = {4200, 360, 165, 180}, .back = 0x80000009,
                        .fore = 0x8000000D, .font = FontDesign{"Lucida Sans", 6, false, true}, .autoSize = true});
     Label* address = makeLabel(client, {.name = "Label5", .caption = "vellori@users.example.org",

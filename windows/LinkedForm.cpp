@@ -2,6 +2,7 @@
 #include "windows/LinkedForm.h"
 
 #include "windows/Forms.h"
+#include "windows/Merlin.h"
 
 namespace vellori {
 
@@ -11,7 +12,7 @@ LinkedForm::~LinkedForm() = default;
 void LinkedForm::createControls(FormWindow& window)
 {
     agent_ = new AgentControl(services().agentServer, name(), &window);
-    link_ = std::make_unique<CharacterLink>(*agent_);
+    link_ = std::make_unique<CharacterLink>(*agent_, merlin);
     createOwnControls(window);
 }
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/Watch.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -12,9 +10,8 @@
 #include "app/DesktopNotifications.h"
 #include "app/Label.h"
 #include "app/MessageBoxes.h"
+#include "base/DataFolders.h"
 #include "character/CharacterLink.h"
-#include "character/engine/CharacterLibrary.h"
-#include "character/engine/DataFolders.h"
 #include "windows/Alarm.h"
 #include "windows/AlarmBell.h"
 #include "windows/Forms.h"
@@ -25,13 +22,7 @@ namespace vellori {
 
 QString alarmSoundPath()
 {
-    const QString file = QStringLiteral("alarm.wav");
-    for (const QString& folder : CharacterLibrary::searchPath()) {
-        const QString candidate = QDir(folder).filePath(file);
-        if (QFileInfo(candidate).isFile())
-            return candidate;
-    }
-    return QDir(DataFolders::current().installed()).filePath(file);
+    return DataFolders::current().filePath(QStringLiteral("alarm.wav"));
 }
 
 void Watch::Label7_Change()

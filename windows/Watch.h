@@ -36,8 +36,8 @@ private:
     ArmedTimeTracker reminderTime_;
 };
 
-// Where the alarm sound lies: the first folder of the asset search path that holds it,
-// else its installed location (the player then reports it missing).
+// Where the alarm sound lies among the program's data files (where it is missing, the
+// bell reports so and rings a tone).
 QString alarmSoundPath();
 
 } // namespace vellori

@@ -27,7 +27,7 @@ struct SeparatorLine {
 
 } // namespace
 
-frmAbout::frmAbout(Forms& forms) : Form(forms.runtime(), QStringLiteral("frmAbout")) {}
+frmAbout::frmAbout(Forms& forms) : Form(forms.runtime(), QStringLiteral("frmAbout")), forms_(forms) {}
 
 FormDesign frmAbout::design() const
 {
@@ -39,7 +39,7 @@ void frmAbout::createControls(FormWindow& window)
     QWidget& client = window.client();
     Label* picture = makeLabel(client, {.name = "Image1", .place = {120, 120, 945, 1035}});
     picture->setScaledContents(true);
-    picture->setPixmap(characterPicture(QSize(63, 69), window.devicePixelRatioF()));
+    picture->setPixmap(characterPicture(forms_.characterFiles(), QSize(63, 69), window.devicePixelRatioF()));
     lblTitle_ = makeLabel(client, {.name = "lblTitle", .caption = "Application Title", .place = {1050, 120, 3885, 360},
                                    .back = 0x00FFFFFF, .fore = 0x00FF0000, .font = FontDesign{"Lucida Sans", 12, true, true}});
     makeLabel(client, {.name = "Label1", .caption = "For Windows 9x, NT, 2000 and XP", .place = {1200, 480, 3135, 255},

@@ -40,6 +40,7 @@ protected:
 private:
     bool launchFromToolsFolder(const QString& folder);
 
+    Forms& forms_;
     Label* lblTitle_ = nullptr;
     Label* lblVersion_ = nullptr;
     QPushButton* cmdOK_ = nullptr;

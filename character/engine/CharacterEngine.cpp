@@ -20,9 +20,10 @@ constexpr int handOverMs = 500;
 
 } // namespace
 
-CharacterEngine::CharacterEngine(QObject* parent, SpeechFactory speech)
+CharacterEngine::CharacterEngine(CharacterLibrary& library, QObject* parent, SpeechFactory speech)
     : QObject(parent)
     , speechFactory_(speech ? std::move(speech) : presenterSpeechFactory())
+    , library_(library)
 {
 }
 

@@ -21,8 +21,9 @@ namespace vellori {
 class CharacterEngine : public QObject, public AgentServer {
     Q_OBJECT
 public:
-    // Without a factory each figure speaks through SpeechPresenter.
-    explicit CharacterEngine(QObject* parent = nullptr, SpeechFactory speech = {});
+    // Characters are loaded through `library`, which the program shares, so that a file is
+    // parsed once. Without a factory each figure speaks through SpeechPresenter.
+    explicit CharacterEngine(CharacterLibrary& library, QObject* parent = nullptr, SpeechFactory speech = {});
     ~CharacterEngine() override;
 
     AgentClientId openClient(const QString& ownerWindow) override;
@@ -77,7 +78,7 @@ private:
 
     SpeechFactory speechFactory_;
     CharacterOptions options_;
-    CharacterLibrary library_;
+    CharacterLibrary& library_;
     std::map<AgentClientId, Client> clients_;
     std::map<QString, Slot> slots_;
     AgentClientId nextClient_ = 1;

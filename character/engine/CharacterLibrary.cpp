@@ -1,19 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "character/engine/CharacterLibrary.h"
 
-#include <QDir>
 #include <QFileInfo>
 
+#include "base/DataFolders.h"
 #include "base/PlatformError.h"
 #include "character/engine/CharacterParser.h"
-#include "character/engine/DataFolders.h"
 
 namespace vellori {
-
-QStringList CharacterLibrary::searchPath()
-{
-    return DataFolders::current().searchPath();
-}
 
 QString CharacterLibrary::locate(const QString& file)
 {
@@ -22,14 +16,12 @@ QString CharacterLibrary::locate(const QString& file)
             return QFileInfo(file).canonicalFilePath();
         throw PlatformError(QStringLiteral("Cannot load character file '%1': the file does not exist").arg(file).toStdString());
     }
-    const QStringList folders = searchPath();
-    for (const QString& folder : folders) {
-        const QFileInfo candidate(QDir(folder).filePath(file));
-        if (candidate.isFile())
-            return candidate.canonicalFilePath();
-    }
+    const DataFolders folders = DataFolders::current();
+    const QFileInfo found(folders.filePath(file));
+    if (found.isFile())
+        return found.canonicalFilePath();
     throw PlatformError(QStringLiteral("Cannot load character file '%1': not found in %2")
-                            .arg(file, folders.join(QStringLiteral(", ")))
+                            .arg(file, folders.searchPath().join(QStringLiteral(", ")))
                             .toStdString());
 }
 

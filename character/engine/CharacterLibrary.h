@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Finds character files on the search path and parses each one once.
+// Finds character files among the program's data files and parses each one once, so that
+// whoever shares a library (the program's pictures and its engine) shares what it parsed.
 
 #include <map>
 #include <memory>
 #include <QString>
-#include <QStringList>
 
 #include "character/engine/CharacterData.h"
 
@@ -13,9 +13,8 @@ namespace vellori {
 
 class CharacterLibrary {
 public:
-    // The folders searched for a relative file name, in order: see DataFolders.
-    static QStringList searchPath();
-    // Throws PlatformError naming the file when it is nowhere on the search path.
+    // A relative name is looked for in the data folders (base/DataFolders). Throws
+    // PlatformError naming the file when it is nowhere.
     static QString locate(const QString& file);
 
     // Throws PlatformError naming the file and the fault.

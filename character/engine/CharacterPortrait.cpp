@@ -3,15 +3,12 @@
 
 #include <QPainter>
 
-#include "character/engine/CharacterLibrary.h"
 #include "character/engine/FigureRenderer.h"
 
 namespace vellori {
 
-QPixmap CharacterPortrait::render(const QString& characterFile, QSize size, qreal devicePixelRatio)
+QPixmap CharacterPortrait::render(std::shared_ptr<const CharacterData> character, QSize size, qreal devicePixelRatio)
 {
-    CharacterLibrary library;
-    const std::shared_ptr<const CharacterData> character = library.load(characterFile);
     QImage image((QSizeF(size) * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     const QSizeF art = character->size;

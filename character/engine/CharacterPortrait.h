@@ -2,17 +2,19 @@
 #pragma once
 // A still picture of a character in its rest pose, for the splash and the program icon.
 
+#include <memory>
 #include <QPixmap>
 #include <QSize>
-#include <QString>
+
+#include "character/engine/CharacterData.h"
 
 namespace vellori {
 
 class CharacterPortrait {
 public:
-    // `characterFile` is found like a loaded character. The figure is fitted into `size`
-    // (logical pixels, aspect kept, centred) at `devicePixelRatio`. Throws PlatformError.
-    static QPixmap render(const QString& characterFile, QSize size, qreal devicePixelRatio = 1.0);
+    // The figure is fitted into `size` (logical pixels, aspect kept, centred) at
+    // `devicePixelRatio`.
+    static QPixmap render(std::shared_ptr<const CharacterData> character, QSize size, qreal devicePixelRatio = 1.0);
 };
 
 } // namespace vellori

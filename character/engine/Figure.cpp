@@ -58,7 +58,7 @@ Figure::Figure(std::shared_ptr<const CharacterData> character, std::unique_ptr<S
     , character_(std::move(character))
     , speech_(std::move(speech))
     , sounds_(std::make_unique<EffectSoundPlayer>())
-    , window_(std::make_unique<FigureWindow>(character_->size))
+    , window_(std::make_unique<FigureWindow>(character_->name, character_->size))
     , renderer_(character_)
     , pose_(FigurePose::rest(*character_))
 {

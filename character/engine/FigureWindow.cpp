@@ -16,7 +16,7 @@
 
 namespace vellori {
 
-FigureWindow::FigureWindow(QSize size)
+FigureWindow::FigureWindow(const QString& title, QSize size)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -24,7 +24,7 @@ FigureWindow::FigureWindow(QSize size)
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(size);
-    setWindowTitle(QStringLiteral("Merlin"));
+    setWindowTitle(title);
 }
 
 void FigureWindow::setFrame(const QImage& frame, const QRegion& shape)

@@ -15,7 +15,8 @@ namespace vellori {
 class FigureWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit FigureWindow(QSize size);
+    // `title` names the character, as its file does.
+    FigureWindow(const QString& title, QSize size);
 
     // `frame` carries its device pixel ratio; `shape` is in logical pixels.
     void setFrame(const QImage& frame, const QRegion& shape);

@@ -5,6 +5,7 @@
 #include "Fakes.h"
 #include "RecordingAgentServer.h"
 #include "app/Services.h"
+#include "character/engine/CharacterLibrary.h"
 
 namespace vellori::testing {
 
@@ -18,6 +19,8 @@ struct FakeServices {
     FakeProgramLauncher programs;
     FakeFileDialog fileDialog;
     RecordingNotifications notifications;
+    // Not a fake: the windows draw their pictures from the real character file.
+    CharacterLibrary characterFiles;
 
     Services services() { return services(players); }
     // The same fakes with players of another kind (the real one, or one that fails).

@@ -7,7 +7,7 @@
 namespace vellori::testing {
 
 WindowFixture::WindowFixture()
-    : runtime(services()), forms(runtime)
+    : runtime(services()), forms(runtime, characterFiles)
 {
 }
 

@@ -197,7 +197,7 @@ TEST_F(BellAtTheSink, RingRepeatsUntilItsBoxIsDismissedAndStopsThen)
     QtMediaPlayerFactory players;
     Runtime runtime(Services{fakes.clock, boxes, fakes.agents, players, fakes.exits, fakes.registry, fakes.programs,
                              fakes.fileDialog, fakes.notifications});
-    Forms forms(runtime);
+    Forms forms(runtime, fakes.characterFiles);
     forms.mainAlrm().show();
 
     MonitorRecording recording(server.sink(), server.address());
@@ -247,7 +247,7 @@ TEST(RingWithoutNotificationService, StillRingsAndShowsItsBox)
     FreedesktopNotifications notifications(bus.connect(QStringLiteral("program")));
     Runtime runtime(Services{fakes.clock, fakes.boxes, fakes.agents, fakes.players, fakes.exits, fakes.registry,
                              fakes.programs, fakes.fileDialog, notifications});
-    Forms forms(runtime);
+    Forms forms(runtime, fakes.characterFiles);
     forms.mainAlrm().show();
     bool ringingWhileOpen = false;
     fakes.boxes.whileOpen = [&] {

@@ -83,7 +83,7 @@ class MediaWithRealPlayer : public WindowFixture {
 protected:
     QtMediaPlayerFactory realPlayers;
     Runtime realRuntime{services(realPlayers)};
-    Forms realForms{realRuntime};
+    Forms realForms{realRuntime, characterFiles};
     Media& media = realForms.media();
 
     MediaPlayerView& view() { return *qobject_cast<MediaPlayerView*>(media.MediaPlayer1().view()); }

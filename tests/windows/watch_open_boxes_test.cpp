@@ -126,7 +126,7 @@ protected:
         : clock(QDateTime(QDate(2026, 5, 4), GetParam().start))
         , runtime(Services{clock, boxes, fakes.agents, fakes.players, fakes.exits, fakes.registry, fakes.programs,
                            fakes.fileDialog, fakes.notifications})
-        , forms(runtime)
+        , forms(runtime, fakes.characterFiles)
     {
     }
     ~WatchBehindOpenBoxes() override

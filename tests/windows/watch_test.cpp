@@ -434,7 +434,7 @@ TEST(WatchRing, FailingPlayerStillShowsTheBoxAndDoesNotEndTheProgram)
     FakeServices fakes;
     fakes.players.unplayable = {alarmSoundPath()};
     Runtime runtime(fakes.services());
-    Forms forms(runtime);
+    Forms forms(runtime, fakes.characterFiles);
     QStringList failures;
     QObject::connect(&forms.mainAlrm().MediaPlayer1(), &MediaPlayer::failed, &forms.mainAlrm().window(),
                      [&](const QString& reason) { failures << reason; });

@@ -29,7 +29,8 @@ TEST(FigureOnScreen, IsDrawnWholeAtTheScreenScale)
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X display (run inside scripts/headless.sh)";
     QStringList spoken;
-    CharacterEngine engine(nullptr, fakeSpeech(&spoken));
+    CharacterLibrary library;
+    CharacterEngine engine(library, nullptr, fakeSpeech(&spoken));
     const AgentClientId client = engine.openClient("Main");
     engine.load(client, "Merlin", "Merlin.acs");
     engine.moveTo(client, "Merlin", 100, 100, 0);
@@ -40,7 +41,6 @@ TEST(FigureOnScreen, IsDrawnWholeAtTheScreenScale)
 
     const qreal ratio = figure.window().devicePixelRatioF();
     EXPECT_DOUBLE_EQ(ratio, qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
-    CharacterLibrary library;
     FigureRenderer renderer(library.load("Merlin.acs"));
     const QImage frame = renderer.render(FigurePose::rest(figure.character()), ratio);
     QScreen* screen = figure.window().screen();

@@ -52,7 +52,8 @@ protected:
     CharacterFolder folder;
     QString file;
     QStringList spoken;
-    CharacterEngine engine{nullptr, fakeSpeech(&spoken)};
+    CharacterLibrary library;
+    CharacterEngine engine{library, nullptr, fakeSpeech(&spoken)};
     QStringList started;
 };
 
@@ -203,7 +204,7 @@ TEST_F(CharacterEngineTest, AHiddenFigureAppearsBeforeItPlaysOrSpeaks)
 TEST_F(CharacterEngineTest, MenuHideAndStopTalkingDropPendingRequests)
 {
     QStringList slowSpoken;
-    CharacterEngine slow(nullptr, fakeSpeech(&slowSpoken, 60000));
+    CharacterEngine slow(library, nullptr, fakeSpeech(&slowSpoken, 60000));
     QStringList log;
     QObject::connect(&slow, &CharacterEngine::requestStarted, &slow, [&](const QString&, const QString& request) { log << request; });
     const AgentClientId client = slow.openClient("Main");
@@ -228,7 +229,7 @@ TEST_F(CharacterEngineTest, MenuHideAndStopTalkingDropPendingRequests)
 TEST_F(CharacterEngineTest, ReleasingALinkStopsTheSpeechItAskedForButNotAnothers)
 {
     QStringList slowSpoken;
-    CharacterEngine slow(nullptr, fakeSpeech(&slowSpoken, 60000));
+    CharacterEngine slow(library, nullptr, fakeSpeech(&slowSpoken, 60000));
     const AgentClientId main = slow.openClient("Main_alrm");
     slow.load(main, tiny, file);
     const AgentClientId test = slow.openClient("Agnt_test");
@@ -328,7 +329,7 @@ TEST_F(CharacterEngineTest, LoopingAnimationsStillEndTheirRequests)
         CharacterFolder looping;
         const QString path = looping.write("Looping.acs", character);
         QStringList said;
-        CharacterEngine loopEngine(nullptr, fakeSpeech(&said));
+        CharacterEngine loopEngine(library, nullptr, fakeSpeech(&said));
         const AgentClientId client = loopEngine.openClient("Main");
         loopEngine.load(client, tiny, path);
         loopEngine.show(client, tiny, ShowArgument::Omitted);
@@ -339,6 +340,16 @@ TEST_F(CharacterEngineTest, LoopingAnimationsStillEndTheirRequests)
         loopEngine.unload(client, tiny);
         EXPECT_TRUE(waitUntil([&] { return !loopEngine.figure(tiny)->isShown(); }));
     }
+}
+
+TEST_F(CharacterEngineTest, TheFigureIsTheLibrarysParseTitledWithTheNameInTheFile)
+{
+    // Known to the windows as "Wizard", named "Tiny" by his file.
+    engine.load(engine.openClient("Main"), "Wizard", file);
+    Figure& figure = *engine.figure("Wizard");
+    EXPECT_EQ(figure.window().windowTitle(), "Tiny");
+    // Whoever shares the library (the program's pictures) shares this parse.
+    EXPECT_EQ(&figure.character(), library.load(file).get());
 }
 
 } // namespace

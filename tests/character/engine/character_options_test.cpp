@@ -144,7 +144,8 @@ protected:
     CharacterFolder folder;
     QStringList spoken;
     FakeSpeech* speech = nullptr;
-    CharacterEngine engine{nullptr, [this] {
+    CharacterLibrary library;
+    CharacterEngine engine{library, nullptr, [this] {
                                auto made = std::make_unique<FakeSpeech>(&spoken);
                                speech = made.get();
                                return made;
@@ -177,7 +178,7 @@ TEST_F(CharacterOptionsInTheEngine, ChosenInHisRightClickMenuTheyApplyAndAreRepo
 
 TEST_F(CharacterOptionsInTheEngine, SetAtStartTheyReachFiguresLoadedLater)
 {
-    CharacterEngine later{nullptr, [this] {
+    CharacterEngine later{library, nullptr, [this] {
                               auto made = std::make_unique<FakeSpeech>(&spoken);
                               speech = made.get();
                               return made;

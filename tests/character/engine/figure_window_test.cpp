@@ -41,7 +41,8 @@ protected:
     }
 
     QStringList spoken;
-    CharacterEngine engine{nullptr, fakeSpeech(&spoken)};
+    CharacterLibrary library;
+    CharacterEngine engine{library, nullptr, fakeSpeech(&spoken)};
     AgentClientId client = 0;
 };
 
@@ -175,7 +176,8 @@ TEST(FigureRenderer, KeepsTheCacheOfPartsWithinItsBudget)
 
 TEST(CharacterPortrait, FitsTheRestPoseIntoTheSplashPicture)
 {
-    const QPixmap portrait = CharacterPortrait::render("Merlin.acs", QSize(120, 119), 2.0);
+    CharacterLibrary library;
+    const QPixmap portrait = CharacterPortrait::render(library.load("Merlin.acs"), QSize(120, 119), 2.0);
     EXPECT_EQ(portrait.deviceIndependentSize(), QSizeF(120, 119));
     const QImage image = portrait.toImage();
     EXPECT_EQ(image.size(), QSize(240, 238));

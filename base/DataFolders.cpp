@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "character/engine/DataFolders.h"
+#include "base/DataFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace vellori {
 
@@ -38,6 +39,16 @@ QStringList DataFolders::searchPath() const
     if (runsFromBuildFolder())
         folders << sourceAssets;
     return folders;
+}
+
+QString DataFolders::filePath(const QString& name) const
+{
+    for (const QString& folder : searchPath()) {
+        const QString candidate = QDir(folder).filePath(name);
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return QDir(installed()).filePath(name);
 }
 
 } // namespace vellori

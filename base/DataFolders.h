@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Where the program's data (character files, sounds) is looked for: an override, the data
-// installed beside the program (../share/vellori from its binary), and, for a program run
-// from its own build folder only, the source tree's assets.
+// The one place that finds the program's data files (the character file, the alarm sound,
+// the pictures): an override, the data installed beside the program (../share/vellori from
+// its binary), and, for a program run from its own build folder only, the source tree's
+// assets.
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,9 @@ struct DataFolders {
     bool runsFromBuildFolder() const;
     // The folders to search, in order.
     QStringList searchPath() const;
+    // `name` in the first folder that holds it; where none does, its installed place, so
+    // that whoever opens it reports it missing there.
+    QString filePath(const QString& name) const;
 };
 
 } // namespace vellori
