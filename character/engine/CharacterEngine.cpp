@@ -154,24 +154,6 @@ void CharacterEngine::speak(AgentClientId id, const QString& characterId, const 
     enqueue(id, characterId, std::move(request));
 }
 
-Figure* CharacterEngine::figure(const QString& characterId)
-{
-    const auto found = slots_.find(characterId);
-    return found == slots_.end() ? nullptr : found->second.figure.get();
-}
-
-int CharacterEngine::references(const QString& characterId) const
-{
-    const auto found = slots_.find(characterId);
-    return found == slots_.end() ? 0 : found->second.references;
-}
-
-size_t CharacterEngine::pendingRequests(const QString& characterId) const
-{
-    const auto found = slots_.find(characterId);
-    return found == slots_.end() ? 0 : found->second.queue.size();
-}
-
 void CharacterEngine::enqueue(AgentClientId id, const QString& characterId, Request request)
 {
     requireLoaded(client(id, characterId), characterId, Request::name(request.kind));
@@ -214,7 +196,8 @@ void CharacterEngine::advance(const QString& characterId)
         return;
     slot.busy = true;
     slot.performer = next->client;
-    emit requestStarted(characterId, next->describe());
+    if (requestStarted_)
+        requestStarted_(characterId, *next);
     slot.figure->perform(*next);
 }
 

@@ -3,6 +3,7 @@
 // The agent server of the running program: one shared, reference-counted figure per
 // character, and one request queue per figure across every client, performed in order.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,6 +18,10 @@
 #include "character/speech/SpeechChannel.h"
 
 namespace vellori {
+
+namespace testing {
+class EngineInspector;
+}
 
 class CharacterEngine : public QObject, public AgentServer {
     Q_OBJECT
@@ -37,22 +42,18 @@ public:
     void play(AgentClientId client, const QString& characterId, const QString& animation) override;
     void speak(AgentClientId client, const QString& characterId, const QString& text) override;
 
-    // The figure of a loaded character, or null; for the program's own views and tests.
-    Figure* figure(const QString& characterId);
-    int references(const QString& characterId) const;
-    size_t pendingRequests(const QString& characterId) const;
-
     // The user's voice and sound choices, for every figure now and to come.
     void setOptions(const CharacterOptions& options);
     const CharacterOptions& options() const { return options_; }
 
 signals:
-    // A request leaves the queue and starts: "Play Greet", "MoveTo 55 175 1000".
-    void requestStarted(const QString& characterId, const QString& request);
     // The user chose other options in a figure's menu; they already apply.
     void optionsChosen(const vellori::CharacterOptions& options);
 
 private:
+    // Looks inside for tests and benchmarks; defined on their side only.
+    friend class testing::EngineInspector;
+
     struct Client {
         QString owner;
         std::set<QString> characters;
@@ -82,6 +83,8 @@ private:
     std::map<AgentClientId, Client> clients_;
     std::map<QString, Slot> slots_;
     AgentClientId nextClient_ = 1;
+    // Hears each request as it leaves the queue; set only by an inspector.
+    std::function<void(const QString& characterId, const Request& request)> requestStarted_;
 };
 
 } // namespace vellori

@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "../engine/EngineTestSupport.h"
+#include "EngineInspector.h"
 #include "character/engine/CharacterEngine.h"
 #include "character/engine/CharacterLibrary.h"
 #include "character/engine/FigureRenderer.h"
@@ -35,7 +36,7 @@ TEST(FigureOnScreen, IsDrawnWholeAtTheScreenScale)
     engine.load(client, "Merlin", "Merlin.acs");
     engine.moveTo(client, "Merlin", 100, 100, 0);
     engine.show(client, "Merlin", ShowArgument::Omitted);
-    Figure& figure = *engine.figure("Merlin");
+    Figure& figure = *EngineInspector(engine).figure("Merlin");
     ASSERT_TRUE(waitUntil([&] { return figure.activity() == FigureActivity::Resting && figure.window().windowHandle()->isExposed(); }));
     spin(300);  // let the last frame reach the screen
 

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "EngineInspector.h"
 #include "EngineTestSupport.h"
 #include "base/PlatformError.h"
 #include "character/engine/CharacterEngine.h"
@@ -20,8 +21,7 @@ protected:
     CharacterEngineTest()
     {
         file = folder.write("Tiny.acs", tinyCharacter());
-        QObject::connect(&engine, &CharacterEngine::requestStarted, &engine,
-                         [this](const QString&, const QString& request) { started << request; });
+        inspector.onRequestStarted([this](const QString&, const QString& request) { started << request; });
     }
 
     AgentClientId attached(const QString& owner)
@@ -34,8 +34,8 @@ protected:
     bool settled()
     {
         return waitUntil([&] {
-            Figure* figure = engine.figure(tiny);
-            return engine.pendingRequests(tiny) == 0
+            Figure* figure = inspector.figure(tiny);
+            return inspector.pendingRequests(tiny) == 0
                 && (figure->activity() == FigureActivity::Resting || figure->activity() == FigureActivity::Hidden);
         });
     }
@@ -54,6 +54,7 @@ protected:
     QStringList spoken;
     CharacterLibrary library;
     CharacterEngine engine{library, nullptr, fakeSpeech(&spoken)};
+    EngineInspector inspector{engine};
     QStringList started;
 };
 
@@ -69,8 +70,8 @@ TEST_F(CharacterEngineTest, PerformsRequestsOfAllClientsInTheOrderIssued)
     ASSERT_TRUE(settled());
     EXPECT_EQ(started, (QStringList{"Show", "Play Wave", "Speak One", "Speak Two", "Play Wave"}));
     EXPECT_EQ(spoken, (QStringList{"One", "Two"}));
-    EXPECT_EQ(engine.references(tiny), 2);
-    EXPECT_TRUE(engine.figure(tiny)->isShown());
+    EXPECT_EQ(inspector.references(tiny), 2);
+    EXPECT_TRUE(inspector.figure(tiny)->isShown());
 }
 
 TEST_F(CharacterEngineTest, UnloadDropsOnlyThatClientsPendingRequests)
@@ -84,8 +85,8 @@ TEST_F(CharacterEngineTest, UnloadDropsOnlyThatClientsPendingRequests)
     engine.unload(alarm, tiny);
     ASSERT_TRUE(settled());
     EXPECT_EQ(started, (QStringList{"Show", "Speak Kept"}));
-    EXPECT_EQ(engine.references(tiny), 1);
-    EXPECT_TRUE(engine.figure(tiny)->isShown());
+    EXPECT_EQ(inspector.references(tiny), 1);
+    EXPECT_TRUE(inspector.figure(tiny)->isShown());
 }
 
 TEST_F(CharacterEngineTest, LastReleaseHidesTheFigure)
@@ -96,13 +97,13 @@ TEST_F(CharacterEngineTest, LastReleaseHidesTheFigure)
     ASSERT_TRUE(settled());
     engine.unload(test, tiny);
     ASSERT_TRUE(settled());
-    EXPECT_TRUE(engine.figure(tiny)->window().isVisible());
+    EXPECT_TRUE(inspector.figure(tiny)->window().isVisible());
     engine.closeClient(intro);  // closing a client releases what it still holds
-    ASSERT_TRUE(waitUntil([&] { return !engine.figure(tiny)->window().isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return !inspector.figure(tiny)->window().isVisible(); }));
     ASSERT_TRUE(settled());
     EXPECT_EQ(started.last(), "Hide");
-    EXPECT_EQ(engine.references(tiny), 0);
-    EXPECT_FALSE(engine.figure(tiny)->window().isVisible());
+    EXPECT_EQ(inspector.references(tiny), 0);
+    EXPECT_FALSE(inspector.figure(tiny)->window().isVisible());
 }
 
 TEST_F(CharacterEngineTest, ClosingAClientDropsItsPendingRequests)
@@ -141,13 +142,13 @@ TEST_F(CharacterEngineTest, MoveToDefaultsToOneSecondAndSpeedZeroJumps)
     engine.moveTo(client, tiny, 60, 170, 250);
     ASSERT_TRUE(settled());
     EXPECT_EQ(started, (QStringList{"MoveTo 55 175 1000", "MoveTo 60 170 250"}));
-    EXPECT_EQ(engine.figure(tiny)->position(), QPoint(60, 170));  // hidden: he is simply placed
+    EXPECT_EQ(inspector.figure(tiny)->position(), QPoint(60, 170));  // hidden: he is simply placed
 
     engine.show(client, tiny, ShowArgument::Omitted);
     ASSERT_TRUE(settled());
     engine.moveTo(client, tiny, 200, 100, 0);
-    EXPECT_EQ(engine.figure(tiny)->position(), QPoint(200, 100));  // at once, no walk
-    EXPECT_EQ(engine.figure(tiny)->activity(), FigureActivity::Resting);
+    EXPECT_EQ(inspector.figure(tiny)->position(), QPoint(200, 100));  // at once, no walk
+    EXPECT_EQ(inspector.figure(tiny)->activity(), FigureActivity::Resting);
 }
 
 TEST_F(CharacterEngineTest, AVisibleMoveWalksThereOverTheGivenTime)
@@ -157,12 +158,12 @@ TEST_F(CharacterEngineTest, AVisibleMoveWalksThereOverTheGivenTime)
     engine.show(client, tiny, ShowArgument::Omitted);
     ASSERT_TRUE(settled());
     engine.moveTo(client, tiny, 300, 100, 400);
-    EXPECT_EQ(engine.figure(tiny)->activity(), FigureActivity::Moving);
-    ASSERT_TRUE(waitUntil([&] { return engine.figure(tiny)->position().x() > 150; }));
-    EXPECT_LT(engine.figure(tiny)->position().x(), 300);
+    EXPECT_EQ(inspector.figure(tiny)->activity(), FigureActivity::Moving);
+    ASSERT_TRUE(waitUntil([&] { return inspector.figure(tiny)->position().x() > 150; }));
+    EXPECT_LT(inspector.figure(tiny)->position().x(), 300);
     ASSERT_TRUE(settled());
-    EXPECT_EQ(engine.figure(tiny)->position(), QPoint(300, 100));
-    EXPECT_EQ(engine.figure(tiny)->window().pos(), QPoint(300, 100));
+    EXPECT_EQ(inspector.figure(tiny)->position(), QPoint(300, 100));
+    EXPECT_EQ(inspector.figure(tiny)->window().pos(), QPoint(300, 100));
 }
 
 TEST_F(CharacterEngineTest, MoveToKeepsTheWholeFigureOnTheScreen)
@@ -171,7 +172,7 @@ TEST_F(CharacterEngineTest, MoveToKeepsTheWholeFigureOnTheScreen)
     const AgentClientId client = attached("Main");
     engine.moveTo(client, tiny, -500, 100000, 0);
     ASSERT_TRUE(settled());
-    EXPECT_EQ(engine.figure(tiny)->position(), QPoint(screen.left(), screen.bottom() + 1 - 64));
+    EXPECT_EQ(inspector.figure(tiny)->position(), QPoint(screen.left(), screen.bottom() + 1 - 64));
 }
 
 TEST(ClampToScreen, PlacesTheFrameInsideTheAvailableArea)
@@ -197,7 +198,7 @@ TEST_F(CharacterEngineTest, AHiddenFigureAppearsBeforeItPlaysOrSpeaks)
     const AgentClientId client = attached("Main");
     engine.speak(client, tiny, "Hello");
     ASSERT_TRUE(settled());
-    EXPECT_TRUE(engine.figure(tiny)->isShown());
+    EXPECT_TRUE(inspector.figure(tiny)->isShown());
     EXPECT_EQ(spoken, QStringList{"Hello"});
 }
 
@@ -205,31 +206,33 @@ TEST_F(CharacterEngineTest, MenuHideAndStopTalkingDropPendingRequests)
 {
     QStringList slowSpoken;
     CharacterEngine slow(library, nullptr, fakeSpeech(&slowSpoken, 60000));
+    EngineInspector slowInspector(slow);
     QStringList log;
-    QObject::connect(&slow, &CharacterEngine::requestStarted, &slow, [&](const QString&, const QString& request) { log << request; });
+    slowInspector.onRequestStarted([&](const QString&, const QString& request) { log << request; });
     const AgentClientId client = slow.openClient("Main");
     slow.load(client, tiny, file);
     slow.show(client, tiny, ShowArgument::Omitted);
     slow.speak(client, tiny, "A long speech");
     slow.speak(client, tiny, "Dropped by stop");
-    ASSERT_TRUE(waitUntil([&] { return slow.figure(tiny)->activity() == FigureActivity::Speaking; }));
-    emit slow.figure(tiny)->window().stopTalkingRequested();
-    ASSERT_TRUE(waitUntil([&] { return slow.figure(tiny)->activity() == FigureActivity::Resting; }));
+    ASSERT_TRUE(waitUntil([&] { return slowInspector.figure(tiny)->activity() == FigureActivity::Speaking; }));
+    emit slowInspector.figure(tiny)->window().stopTalkingRequested();
+    ASSERT_TRUE(waitUntil([&] { return slowInspector.figure(tiny)->activity() == FigureActivity::Resting; }));
     EXPECT_EQ(slowSpoken, QStringList{"A long speech"});
 
     slow.speak(client, tiny, "Cut short");
     slow.play(client, tiny, "Wave");
-    ASSERT_TRUE(waitUntil([&] { return slow.figure(tiny)->activity() == FigureActivity::Speaking; }));
-    emit slow.figure(tiny)->window().hideRequested();
-    ASSERT_TRUE(waitUntil([&] { return slow.figure(tiny)->activity() == FigureActivity::Hidden; }));
+    ASSERT_TRUE(waitUntil([&] { return slowInspector.figure(tiny)->activity() == FigureActivity::Speaking; }));
+    emit slowInspector.figure(tiny)->window().hideRequested();
+    ASSERT_TRUE(waitUntil([&] { return slowInspector.figure(tiny)->activity() == FigureActivity::Hidden; }));
     EXPECT_EQ(log, (QStringList{"Show", "Speak A long speech", "Speak Cut short", "Hide"}));
-    EXPECT_EQ(slow.pendingRequests(tiny), 0u);
+    EXPECT_EQ(slowInspector.pendingRequests(tiny), 0u);
 }
 
 TEST_F(CharacterEngineTest, ReleasingALinkStopsTheSpeechItAskedForButNotAnothers)
 {
     QStringList slowSpoken;
     CharacterEngine slow(library, nullptr, fakeSpeech(&slowSpoken, 60000));
+    EngineInspector slowInspector(slow);
     const AgentClientId main = slow.openClient("Main_alrm");
     slow.load(main, tiny, file);
     const AgentClientId test = slow.openClient("Agnt_test");
@@ -237,31 +240,31 @@ TEST_F(CharacterEngineTest, ReleasingALinkStopsTheSpeechItAskedForButNotAnothers
     slow.show(main, tiny, ShowArgument::Omitted);
     slow.speak(main, tiny, "Said by the main window");
     slow.speak(test, tiny, "A very long typed text");
-    ASSERT_TRUE(waitUntil([&] { return slow.figure(tiny)->activity() == FigureActivity::Speaking; }));
+    ASSERT_TRUE(waitUntil([&] { return slowInspector.figure(tiny)->activity() == FigureActivity::Speaking; }));
     slow.unload(test, tiny);  // another link's speech goes on
-    EXPECT_FALSE(waitUntil([&] { return slow.figure(tiny)->activity() != FigureActivity::Speaking; }, 200));
+    EXPECT_FALSE(waitUntil([&] { return slowInspector.figure(tiny)->activity() != FigureActivity::Speaking; }, 200));
 
-    emit slow.figure(tiny)->window().stopTalkingRequested();
-    ASSERT_TRUE(waitUntil([&] { return slow.figure(tiny)->activity() == FigureActivity::Resting; }));
+    emit slowInspector.figure(tiny)->window().stopTalkingRequested();
+    ASSERT_TRUE(waitUntil([&] { return slowInspector.figure(tiny)->activity() == FigureActivity::Resting; }));
 
     const AgentClientId again = slow.openClient("Agnt_test");
     slow.load(again, tiny, file);
     slow.speak(again, tiny, "Another long typed text");
-    ASSERT_TRUE(waitUntil([&] { return slow.figure(tiny)->activity() == FigureActivity::Speaking; }));
+    ASSERT_TRUE(waitUntil([&] { return slowInspector.figure(tiny)->activity() == FigureActivity::Speaking; }));
     slow.closeClient(again);  // the window unloads while its text is read
-    ASSERT_TRUE(waitUntil([&] { return slow.figure(tiny)->activity() == FigureActivity::Resting; }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return slowInspector.figure(tiny)->activity() == FigureActivity::Resting; }, 1000));
     EXPECT_EQ(slowSpoken, (QStringList{"Said by the main window", "Another long typed text"}));
-    EXPECT_TRUE(slow.figure(tiny)->isShown());
+    EXPECT_TRUE(slowInspector.figure(tiny)->isShown());
 }
 
 TEST_F(CharacterEngineTest, AnAnimationHoldsItsLastPoseOnlyForItsContinuation)
 {
     const AgentClientId client = attached("Main");
-    const int armPart = engine.figure(tiny)->character().partIndex("arm");
+    const int armPart = inspector.figure(tiny)->character().partIndex("arm");
     QList<double> armAtStart;
-    QObject::connect(&engine, &CharacterEngine::requestStarted, &engine, [&](const QString&, const QString& request) {
+    inspector.onRequestStarted([&](const QString&, const QString& request) {
         if (request.startsWith("Play") && request != "Play Hold")
-            armAtStart << engine.figure(tiny)->pose().parts[size_t(armPart)].rotation;
+            armAtStart << inspector.figure(tiny)->pose().parts[size_t(armPart)].rotation;
     });
     engine.show(client, tiny, ShowArgument::Omitted);
     engine.play(client, tiny, "Hold");
@@ -292,7 +295,7 @@ TEST_F(CharacterEngineTest, AWindowTakingHimOverRightAfterTheLastReleaseKeepsHim
     engine.show(intro, tiny, ShowArgument::Omitted);
     ASSERT_TRUE(settled());
     HideCounter counter;
-    engine.figure(tiny)->window().installEventFilter(&counter);
+    inspector.figure(tiny)->window().installEventFilter(&counter);
     // The splash's hand-over: release, then the main window attaches and greets.
     engine.unload(intro, tiny);
     const AgentClientId main = attached("Main");
@@ -304,13 +307,13 @@ TEST_F(CharacterEngineTest, AWindowTakingHimOverRightAfterTheLastReleaseKeepsHim
     spin(700);  // past the hand-over time
     EXPECT_EQ(started, (QStringList{"Show", "MoveTo 55 175 100", "Show", "Play Wave", "Speak Welcome"}));
     EXPECT_EQ(counter.hides, 0);
-    EXPECT_TRUE(engine.figure(tiny)->window().isVisible());
+    EXPECT_TRUE(inspector.figure(tiny)->window().isVisible());
 
     // Nobody takes him over: he goes after the hand-over time.
     engine.unload(main, tiny);
     spin(100);
-    EXPECT_TRUE(engine.figure(tiny)->window().isVisible());
-    ASSERT_TRUE(waitUntil([&] { return !engine.figure(tiny)->window().isVisible(); }));
+    EXPECT_TRUE(inspector.figure(tiny)->window().isVisible());
+    ASSERT_TRUE(waitUntil([&] { return !inspector.figure(tiny)->window().isVisible(); }));
     EXPECT_EQ(started.last(), "Hide");
 }
 
@@ -330,6 +333,7 @@ TEST_F(CharacterEngineTest, LoopingAnimationsStillEndTheirRequests)
         const QString path = looping.write("Looping.acs", character);
         QStringList said;
         CharacterEngine loopEngine(library, nullptr, fakeSpeech(&said));
+        EngineInspector loopInspector(loopEngine);
         const AgentClientId client = loopEngine.openClient("Main");
         loopEngine.load(client, tiny, path);
         loopEngine.show(client, tiny, ShowArgument::Omitted);
@@ -338,7 +342,7 @@ TEST_F(CharacterEngineTest, LoopingAnimationsStillEndTheirRequests)
         loopEngine.speak(client, tiny, "Still here");
         EXPECT_TRUE(waitUntil([&] { return said == QStringList{"Still here"}; }));
         loopEngine.unload(client, tiny);
-        EXPECT_TRUE(waitUntil([&] { return !loopEngine.figure(tiny)->isShown(); }));
+        EXPECT_TRUE(waitUntil([&] { return !loopInspector.figure(tiny)->isShown(); }));
     }
 }
 
@@ -346,7 +350,7 @@ TEST_F(CharacterEngineTest, TheFigureIsTheLibrarysParseTitledWithTheNameInTheFil
 {
     // Known to the windows as "Wizard", named "Tiny" by his file.
     engine.load(engine.openClient("Main"), "Wizard", file);
-    Figure& figure = *engine.figure("Wizard");
+    Figure& figure = *inspector.figure("Wizard");
     EXPECT_EQ(figure.window().windowTitle(), "Tiny");
     // Whoever shares the library (the program's pictures) shares this parse.
     EXPECT_EQ(&figure.character(), library.load(file).get());

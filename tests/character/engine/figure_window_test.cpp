@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 
+#include "EngineInspector.h"
 #include "EngineTestSupport.h"
 #include "character/engine/CharacterEngine.h"
 #include "character/engine/CharacterParser.h"
@@ -34,15 +35,16 @@ protected:
         client = engine.openClient("Main");
         engine.load(client, "Merlin", "Merlin.acs");
     }
-    FigureWindow& window() { return engine.figure("Merlin")->window(); }
+    FigureWindow& window() { return inspector.figure("Merlin")->window(); }
     bool resting()
     {
-        return waitUntil([&] { return engine.figure("Merlin")->activity() == FigureActivity::Resting && engine.pendingRequests("Merlin") == 0; });
+        return waitUntil([&] { return inspector.figure("Merlin")->activity() == FigureActivity::Resting && inspector.pendingRequests("Merlin") == 0; });
     }
 
     QStringList spoken;
     CharacterLibrary library;
     CharacterEngine engine{library, nullptr, fakeSpeech(&spoken)};
+    EngineInspector inspector{engine};
     AgentClientId client = 0;
 };
 
@@ -99,7 +101,7 @@ TEST_F(FigureWindowTest, ADragMovesHimAndIsNotAClick)
     send(QEvent::MouseButtonRelease, {94, 70}, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(window().pos(), QPoint(330, 180));
-    EXPECT_EQ(engine.figure("Merlin")->position(), QPoint(330, 180));  // the next move starts from here
+    EXPECT_EQ(inspector.figure("Merlin")->position(), QPoint(330, 180));  // the next move starts from here
 }
 
 TEST(FigureRenderer, RendersCrisplyAtTwiceTheScaleAndHidesPropsAtRest)
