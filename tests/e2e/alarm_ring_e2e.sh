@@ -22,16 +22,7 @@ work=$(mktemp -d /tmp/$name.XXXXXX)
 export XDG_STATE_HOME=$work/state   # whatever the program keeps stays in this scenario
 faketime_pid=""
 
-stop_program() {
-    [ -n "$faketime_pid" ] || return
-    local program
-    program=$(pgrep -P "$faketime_pid" | head -n1)
-    [ -n "$program" ] && kill "$program" 2>/dev/null
-    kill "$faketime_pid" 2>/dev/null
-    wait "$faketime_pid" 2>/dev/null
-    faketime_pid=""
-}
-cleanup() { stop_program; rm -rf "$work"; }
+cleanup() { stop_faked_program; rm -rf "$work"; }
 trap cleanup EXIT
 
 fail() {
@@ -40,24 +31,17 @@ fail() {
     sed 's/^/  program: /' "$work/program.log" | tail -n 20
     exit 1
 }
-calc() { awk "BEGIN { printf \"%.3f\", $* }"; }
-holds() { awk "BEGIN { exit !($*) }"; }
 seconds_since_start() { calc "$(date +%s.%N) - $real_start"; }
-program_running() { [ -n "$(pgrep -P "$faketime_pid")" ]; }
-
-click_at() { xdotool mousemove "$1" "$2" click 1; sleep 0.2; }
+program_running() { [ -n "$(faked_program_pid)" ]; }
 
 xdotool getmouselocation >/dev/null 2>&1 || fail "the display $DISPLAY does not answer"
 
 real_start=$(date +%s.%N)
-FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "@$fake_start" "$VELLORI_BIN" >"$work/program.log" 2>&1 &
-faketime_pid=$!
+launch_program_at "$fake_start"
 
-# Main comes 5.25 s after the splash. Its client area is 312 x 213 under a menu bar
-# whose height depends on the font.
-main_size='312x2[1-9][0-9]'
-wait_for 20 window_of_size "$main_size" >/dev/null || fail "the main window did not appear"
-main=$(window_of_size "$main_size")
+# Main comes 5.25 s after the splash.
+wait_for 20 main_window >/dev/null || fail "the main window did not appear"
+main=$(main_window)
 place_of "$main"
 click_at $((X + 96)) $((Y + HEIGHT - 213 + 196))            # "Set &Alarm"
 

@@ -12,6 +12,7 @@ set -uo pipefail
 name=install_e2e
 root=$(cd "$(dirname "$0")/../.." && pwd)
 skip() { echo "$name: skipped: $*"; exit 77; }
+. "$(dirname "$0")/lib/desktop.sh"
 [ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
 [ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
 for tool in cmake xdotool desktop-file-validate appstreamcli identify man; do
@@ -35,14 +36,6 @@ fail() {
     [ -f "$work/program.log" ] && sed 's/^/  program: /' "$work/program.log" | tail -n 20
     exit 1
 }
-wait_for() {  # seconds command...
-    local deadline=$(( $(date +%s) + $1 )); shift
-    until "$@"; do
-        [ "$(date +%s)" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
-
 # --- the installed files
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "cmake --install failed"; }
 prefix=$work/prefix
@@ -93,8 +86,8 @@ fi
 env -u VELLORI_ASSETS -u QT_QPA_PLATFORM WAYLAND_DISPLAY=wayland-vellori-test XDG_SESSION_TYPE=wayland \
     "${hide[@]}" "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
-# Main: 312 x 213 pixels under its menu bar, shown after the splash has loaded Merlin.
-main_shown() { xdotool search --onlyvisible --name '^Vellori$' 2>/dev/null | xargs -r -n1 xdotool getwindowgeometry 2>/dev/null | grep -qE 'Geometry: 312x2[1-9][0-9]'; }
+# Main is shown after the splash has loaded Merlin.
+main_shown() { main_window >/dev/null; }
 wait_for 30 main_shown || fail "the installed program's main window did not appear"
 kill -0 "$program_pid" 2>/dev/null || fail "the installed program ended"
 echo "$name: the installed program came up from its own data"

@@ -8,6 +8,7 @@ set -uo pipefail
 
 name=kept_alarm_e2e
 skip() { echo "$name: skipped: $*"; exit 77; }
+. "$(dirname "$0")/lib/desktop.sh"
 [ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
 [ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
 for tool in faketime xdotool xwininfo xprop; do
@@ -19,17 +20,7 @@ export XDG_STATE_HOME=$work/state   # whatever the program keeps stays in this s
 state_file=$XDG_STATE_HOME/vellori/state.json
 faketime_pid=""
 
-program_pid() { pgrep -P "$faketime_pid" | head -n1; }
-stop_program() {  # signal
-    [ -n "$faketime_pid" ] || return
-    local program
-    program=$(program_pid)
-    [ -n "$program" ] && kill "-$1" "$program" 2>/dev/null
-    kill "$faketime_pid" 2>/dev/null
-    wait "$faketime_pid" 2>/dev/null
-    faketime_pid=""
-}
-cleanup() { stop_program TERM; rm -rf "$work"; }
+cleanup() { stop_faked_program TERM; rm -rf "$work"; }
 trap cleanup EXIT
 
 fail() {
@@ -39,59 +30,20 @@ fail() {
     sed 's/^/  program: /' "$work/program.log" | tail -n 20
     exit 1
 }
-calc() { awk "BEGIN { printf \"%.3f\", $* }"; }
-holds() { awk "BEGIN { exit !($*) }"; }
 seconds_since() { calc "$(date +%s.%N) - $1"; }
 
-# Windows on screen that xdotool's search finds with the given terms, with or without a window
-# manager's frames around them. (A window without a caption has no name without a manager.)
-shown_windows() {
-    local window
-    for window in $(xdotool search "$@" 2>/dev/null); do
-        xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$window"
-    done
-}
-window_of_size() {  # WIDTHxHEIGHT as a regular expression
-    local wanted=$1 window
-    for window in $(shown_windows --class '^vellori$'); do
-        geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null) || continue
-        eval "$geometry"
-        if [[ "${WIDTH}x${HEIGHT}" =~ ^${wanted}$ ]]; then echo "$window"; return 0; fi
-    done
-    return 1
-}
-wait_for() {  # seconds command...
-    local deadline=$(( $(date +%s) + $1 )); shift
-    until "$@"; do
-        [ "$(date +%s)" -lt "$deadline" ] || return 1
-        sleep 0.05
-    done
-}
-click_at() { xdotool mousemove "$1" "$2" click 1; sleep 0.2; }
-main_size='312x2[1-9][0-9]'
-# The windows from the topmost down: the window manager's list when one runs, else the server's.
-stacking_from_top() {
-    if xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -q '#'; then
-        xprop -root _NET_CLIENT_LIST_STACKING | cut -d'#' -f2 | tr -d ',' | tr ' ' '\n' | grep '^0x' | tac
-    else
-        xwininfo -root -children | grep -E '^ +0x' | awk '{ print $1 }'
-    fi
-}
-stacking_place() { stacking_from_top | grep -nx "$(printf '0x%x' "$1")" | cut -d: -f1; }
-above() { [ "$(stacking_place "$1")" -lt "$(stacking_place "$2")" ]; }
 ring_box() { shown_windows --name '^VLR Alarm Triggered\.\.\.\.$' | head -n1; }
 box_visible() { [ -n "$(ring_box)" ]; }
 
 start_at() {  # "YYYY-MM-DD HH:MM:SS" on the program's own clock
     started=$(date +%s.%N)
-    FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "@$1" "$VELLORI_BIN" >"$work/program.log" 2>&1 &
-    faketime_pid=$!
-    wait_for 20 window_of_size "$main_size" >/dev/null || fail "no main window after a start at $1"
+    launch_program_at "$1"
+    wait_for 20 main_window >/dev/null || fail "no main window after a start at $1"
 }
 
 arm_alarm() {  # hour minute second AM|PM, through the main window and the alarm window
     local main
-    main=$(window_of_size "$main_size")
+    main=$(main_window)
     xdotool windowfocus --sync "$main" 2>/dev/null
     xdotool key --window "$main" alt+u; sleep 0.3; xdotool key a   # Functions > "Set &Alarm"
     wait_for 10 window_of_size 314x215 >/dev/null || fail "the alarm window did not open"
@@ -114,7 +66,7 @@ arm_alarm() {  # hour minute second AM|PM, through the main window and the alarm
 start_at "2026-05-04 10:29:10"
 arm_alarm 10 30 00 AM
 grep -q '"10:30:00 AM"' "$state_file" || fail "the armed alarm is not in $state_file"
-stop_program KILL
+stop_faked_program KILL
 start_at "2026-05-04 10:29:40"
 # 20 s from the restart to the alarm, then the ring's 1.5 s, within one clock tick.
 wait_for 30 box_visible || fail "the kept alarm did not ring"
@@ -129,21 +81,21 @@ grep -q '"alarm"' "$state_file" && fail "the rung alarm is still kept"
 
 # --- Killed, and down past its time: the restart rings it late, at once.
 arm_alarm 10 31 00 AM
-stop_program KILL
+stop_faked_program KILL
 start_at "2026-05-04 10:45:00"
 wait_for 15 box_visible || fail "the alarm missed while the program was down did not ring late"
 echo "$name: missed while down, it rang late $(seconds_since "$started")s after the restart"
 # A later start while the box is up brings the main window forward, but not over the box.
 timeout 20 "$VELLORI_BIN" >"$work/later.log" 2>&1 || fail "a later start during the ring ended with status $?"
 sleep 1
-above "$(ring_box)" "$(window_of_size "$main_size")" || fail "a later start put the main window over the ring box"
-stop_program TERM
+above "$(ring_box)" "$(main_window)" || fail "a later start put the main window over the ring box"
+stop_faked_program TERM
 
 # --- A corrupt state file: the program starts and the file is replaced.
 printf '{"version": 1, "alarm": {"time": "10:3' >"$state_file"
 start_at "2026-05-04 11:00:00"
 wait_for 10 sh -c "grep -q '\"version\": 1' '$state_file' && ! grep -q '10:3\$' '$state_file'" \
     || fail "the corrupt state file was not replaced"
-kill -0 "$(program_pid)" 2>/dev/null || fail "the program ended after reading a corrupt state file"
+kill -0 "$(faked_program_pid)" 2>/dev/null || fail "the program ended after reading a corrupt state file"
 echo "$name: passed"
 exit 0

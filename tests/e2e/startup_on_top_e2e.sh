@@ -10,6 +10,7 @@ set -uo pipefail
 name=startup_on_top_e2e
 root=$(cd "$(dirname "$0")/../.." && pwd)
 skip() { echo "$name: skipped: $*"; exit 77; }
+. "$(dirname "$0")/lib/desktop.sh"
 [ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
 command -v openbox >/dev/null || skip "openbox is not installed"
 if [ "${VELLORI_WM:-}" != openbox ]; then
@@ -40,34 +41,13 @@ fail() {
     sed 's/^/  program: /' "$work/program.log" | tail -n 20
     exit 1
 }
-wait_for() {  # seconds command...
-    local deadline=$(( $(date +%s) + $1 )); shift
-    until "$@"; do
-        [ "$(date +%s)" -lt "$deadline" ] || return 1
-        sleep 0.05
-    done
-}
 now() { date +%s.%N; }
 
-# Windows by what they are: the main window by its size, Merlin by his title.
-main_window() {
-    local window
-    for window in $(xdotool search --onlyvisible --name '^Vellori$' 2>/dev/null); do
-        xdotool getwindowgeometry "$window" 2>/dev/null | grep -qE 'Geometry: 312x2[1-9][0-9]' && { echo "$window"; return 0; }
-    done
-    return 1
-}
+# Windows by what they are: the main window by its size (main_window), Merlin by his title.
 figure_window() { xdotool search --onlyvisible --name '^Merlin$' 2>/dev/null | head -n1; }
-# Bottom-to-top position of a window in the window manager's stacking list.
-stacking_index() {
-    xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | tr ' ' '\n' | grep -n '^0x' \
-        | awk -F: -v id="$(printf '0x%x' "$1")" '$2 == id { print $1 }'
-}
+# Above in the window manager's stacking list, and kept above by it.
 on_top() {  # figure main
-    local figure_at main_at
-    figure_at=$(stacking_index "$1"); main_at=$(stacking_index "$2")
-    [ -n "$figure_at" ] && [ -n "$main_at" ] && [ "$figure_at" -gt "$main_at" ] \
-        && xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE
+    above "$1" "$2" && xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE
 }
 describe() {
     echo "stacking: $(xprop -root _NET_CLIENT_LIST_STACKING | cut -d'#' -f2);" \
@@ -76,13 +56,11 @@ describe() {
 
 # Short fragments, so that the recording ends when it is stopped: its last sample is then
 # the moment of the stop, and every sample's time follows from there.
-parec -d vellori_sink.monitor --raw --format=s16le --rate=44100 --channels=1 --latency-msec=20 >"$work/sound.raw" &
-recorder_pid=$!
+record_sink "$work/sound.raw" --channels=1 --latency-msec=20
 # Each change of the window manager's client list, stamped as it happens.
 xprop -root -spy _NET_CLIENT_LIST | while read -r line; do echo "$(now) $line"; done >"$work/clients.log" &
 spy_pid=$!
-"$VELLORI_BIN" >"$work/program.log" 2>&1 &
-program_pid=$!
+launch_program
 
 main_of() { main=$(main_window); }
 wait_for 20 main_of || fail "the main window did not appear"
@@ -137,12 +115,5 @@ sleep 0.5
 on_top "$figure" "$main" || fail "Merlin is not above the main window after a drag: $(describe "$figure" "$main")"
 echo "$name: Merlin above the main window after the hand-over, a click on it and a drag"
 
-xdotool windowfocus --sync "$main" 2>/dev/null
-xdotool key --window "$main" alt+f
-sleep 0.5
-xdotool key x
-for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$program_pid" 2>/dev/null && fail "File > Exit did not end the program"
-wait "$program_pid"; status=$?; program_pid=""
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+exit_through_menu "$main"
 echo "$name: passed"

@@ -31,34 +31,24 @@ fail() {
     sed 's/^/  program: /' "$work/program.log" | tail -n 20
     exit 1
 }
-parec -d vellori_sink.monitor --raw --format=s16le --rate=44100 --channels=2 >"$work/sound.raw" &
-recorder_pid=$!
-"$VELLORI_BIN" >"$work/program.log" 2>&1 &
-program_pid=$!
+record_sink "$work/sound.raw"
+launch_program
 
 # The splash: a borderless window of 296 x 196 pixels plus its one-pixel border.
 splash_shown() { window_of_size 298x198 >/dev/null; }
 wait_for 10 splash_shown || fail "the splash did not appear"
 
-# Main: 312 x 213 pixels under its menu bar. (Titles don't tell: a window without a
-# caption still carries the program's name.)
-main_shown() { window_of_size '312x2[1-9][0-9]' >/dev/null; }
+# Main, by its size. (Titles don't tell: a window without a caption still carries the
+# program's name.)
+main_shown() { main_window >/dev/null; }
 wait_for 15 main_shown || fail "the main window did not appear"
 splash_shown && fail "the splash is still shown after the hand-over"
 # The greeting follows the appearing and "Greet" animations: wait for it to be heard.
-sound_level() { sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/sound.raw" -n stat 2>&1 | awk '/RMS +amplitude/ { print $3 }'; }
-heard() { awk "BEGIN { exit !($(sound_level) > 0.005) }"; }
+sound_level() { level_of <"$work/sound.raw"; }
+heard() { loud "$(sound_level)"; }
 wait_for 25 heard || fail "Merlin's greeting did not reach the sound server (RMS $(sound_level))"
 echo "$name: sound at the sink, RMS amplitude $(sound_level)"
-kill "$recorder_pid"; wait "$recorder_pid" 2>/dev/null; recorder_pid=""
+stop_recording
 
-main=$(window_of_size '312x2[1-9][0-9]')
-xdotool windowfocus --sync "$main" 2>/dev/null
-xdotool key --window "$main" alt+f
-sleep 0.5
-xdotool key x
-for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$program_pid" 2>/dev/null && fail "File > Exit did not end the program"
-wait "$program_pid"; status=$?; program_pid=""
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+exit_through_menu "$(main_window)"
 echo "$name: passed"

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Finding and reaching the program's windows on the X display, with or without a window
-# manager. Sourced by the end-to-end scenarios.
+# manager; starting and stopping the program; hearing the private sound server's sink.
+# Sourced by the end-to-end scenarios, which set name, work (their scratch folder) and fail.
 
 # The first visible window of the program whose size matches WIDTHxHEIGHT (a regular
 # expression). Only the program's own windows: not a window manager's frames.
@@ -32,3 +33,95 @@ wait_for() {  # seconds command...
         sleep 0.05
     done
 }
+
+# Windows on screen that xdotool's search finds with the given terms, with or without a
+# window manager's frames around them. (A window without a caption has no name without a
+# manager.)
+shown_windows() {
+    local window
+    for window in $(xdotool search "$@" 2>/dev/null); do
+        xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$window"
+    done
+}
+
+# Main and Main_alrm: 312 x 213 pixels under a menu bar whose height depends on the font.
+main_size='312x2[1-9][0-9]'
+main_window() { window_of_size "$main_size"; }
+
+click_at() { xdotool mousemove "$1" "$2" click 1; sleep 0.2; }
+
+# The windows from the topmost down: the window manager's list when one runs, else the server's.
+stacking_from_top() {
+    if xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -q '#'; then
+        xprop -root _NET_CLIENT_LIST_STACKING | cut -d'#' -f2 | tr -d ',' | tr ' ' '\n' | grep '^0x' | tac
+    else
+        xwininfo -root -children | grep -E '^ +0x' | awk '{ print $1 }'
+    fi
+}
+# Both places from one reading of the list: windows that come and go on top (Merlin's
+# balloon) would shift the places between two readings.
+above() {  # upper lower
+    local order upper lower
+    order=$(stacking_from_top)
+    upper=$(grep -nx "$(printf '0x%x' "$1")" <<<"$order" | cut -d: -f1)
+    lower=$(grep -nx "$(printf '0x%x' "$2")" <<<"$order" | cut -d: -f1)
+    [ -n "$upper" ] && [ -n "$lower" ] && [ "$upper" -lt "$lower" ]
+}
+
+# Arithmetic on decimal seconds.
+calc() { awk "BEGIN { printf \"%.3f\", $* }"; }
+holds() { awk "BEGIN { exit !($*) }"; }
+
+# The program in the background, its output in $work/LOG.log (program unless named), its
+# pid in program_pid.
+launch_program() {  # [log]
+    "$VELLORI_BIN" >"$work/${1:-program}.log" 2>&1 &
+    program_pid=$!
+}
+# The program on a clock of its own that starts at "YYYY-MM-DD HH:MM:SS" and runs at the
+# real pace; faketime's pid in faketime_pid, the program is its child.
+launch_program_at() {  # time
+    FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "@$1" "$VELLORI_BIN" >"$work/program.log" 2>&1 &
+    faketime_pid=$!
+}
+faked_program_pid() { pgrep -P "$faketime_pid" | head -n1; }
+stop_faked_program() {  # [signal], TERM unless given
+    [ -n "${faketime_pid:-}" ] || return 0
+    local program
+    program=$(faked_program_pid)
+    [ -n "$program" ] && kill "-${1:-TERM}" "$program" 2>/dev/null
+    kill "$faketime_pid" 2>/dev/null
+    wait "$faketime_pid" 2>/dev/null
+    faketime_pid=""
+}
+# File > Exit on the main window; the scenario fails unless the program then ends with
+# status 0.
+exit_through_menu() {  # main-window
+    xdotool windowfocus --sync "$1" 2>/dev/null
+    xdotool key --window "$1" alt+f
+    sleep 0.5
+    xdotool key x
+    for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$program_pid" 2>/dev/null && fail "File > Exit did not end the program"
+    local status
+    wait "$program_pid"; status=$?; program_pid=""
+    [ "$status" -eq 0 ] || fail "the program ended with status $status"
+}
+
+# What reaches the private sink: its monitor recorded into FILE (16-bit, 44.1 kHz, two
+# channels unless the options say otherwise), the recorder's pid in recorder_pid.
+record_sink() {  # file [parec options]
+    local file=$1; shift
+    [ $# -gt 0 ] || set -- --channels=2
+    parec -d vellori_sink.monitor --raw --format=s16le --rate=44100 "$@" >"$file" &
+    recorder_pid=$!
+}
+stop_recording() {
+    [ -n "${recorder_pid:-}" ] || return 0
+    kill "$recorder_pid" 2>/dev/null
+    wait "$recorder_pid" 2>/dev/null
+    recorder_pid=""
+}
+# The RMS amplitude (0 to 1) of a two-channel recording read from standard input.
+level_of() { sox -t raw -r 44100 -e signed -b 16 -c 2 - -n stat 2>&1 | awk '/RMS +amplitude/ { print $3 }'; }
+loud() { holds "${1:-0} > 0.005"; }
