@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QStyleOptionSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVideoWidget>
@@ -48,6 +49,41 @@ QIcon playbackIcon(bool pause)
         }
     });
 }
+
+// The position slider draws itself: the style keeps its pictures of a slider per palette,
+// and every view has a palette of its own, so each media window would leave some behind.
+class PositionSlider final : public QSlider {
+public:
+    using QSlider::QSlider;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const QRectF groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+        const QRectF handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+        // The current colour group: dim while the player is locked.
+        const QColor fore = palette().color(QPalette::WindowText);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const QRectF track(groove.left(), groove.center().y() - 1.5, groove.width(), 3);
+        painter.setBrush(lockedColor);
+        painter.drawRoundedRect(track, 1.5, 1.5);
+        painter.setBrush(fore);
+        QRectF played = track;
+        played.setRight(handle.center().x());
+        painter.drawRoundedRect(played, 1.5, 1.5);
+        const qreal radius = std::min(handle.width(), handle.height()) / 2 - 2;
+        painter.drawEllipse(handle.center(), radius, radius);
+        if (hasFocus()) {
+            painter.setPen(QPen(fore, 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(handle.center(), radius + 1.5, radius + 1.5);
+        }
+    }
+};
 
 void paintFace(QWidget& widget, const QColor& back, const QColor& fore)
 {
@@ -104,7 +140,7 @@ QWidget* MediaPlayerView::makeControlBar()
     playPause_->setFocusPolicy(Qt::StrongFocus);
     playPause_->setAutoRaise(true);
     playPause_->setIconSize(QSize(16, 16));
-    position_ = new QSlider(Qt::Horizontal, bar);
+    position_ = new PositionSlider(Qt::Horizontal, bar);
     position_->setObjectName(QStringLiteral("position"));
     position_->setFocusPolicy(Qt::StrongFocus);
     times_ = new QLabel(bar);

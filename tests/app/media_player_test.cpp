@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
@@ -177,6 +178,47 @@ TEST(MediaPlayer, ViewShowsTheFileAndOffersItsControlsOnlyWithOne)
     EXPECT_TRUE(view->positionSlider().isEnabled());
     // The focus enters the player at its play button and Tab goes on to the slider.
     EXPECT_EQ(view->focusProxy(), &view->playPauseButton());
+}
+
+// Columns of the slider's picture that show the text colour: the played part and the handle.
+int brightColumns(QSlider& slider)
+{
+    const QImage picture = slider.grab().toImage();
+    int bright = 0;
+    for (int x = 0; x < picture.width(); ++x) {
+        for (int y = 0; y < picture.height(); ++y) {
+            if (QColor(picture.pixel(x, y)).lightness() > 0xB0) {
+                ++bright;
+                break;
+            }
+        }
+    }
+    return bright;
+}
+
+TEST(MediaPlayer, PositionSliderShowsHowFarThePlayGotAndDimsWhenLocked)
+{
+    QWidget window;
+    QtMediaPlayer player(&window);
+    auto& view = *qobject_cast<MediaPlayerView*>(player.view());
+    view.resize(320, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    view.showFileName("/music/song.wav");
+    view.showDuration(1000);
+    QSlider& slider = view.positionSlider();
+    ASSERT_GT(slider.width(), 100);
+
+    view.showPosition(0);
+    const int atTheStart = brightColumns(slider);
+    view.showPosition(1000);
+    const int atTheEnd = brightColumns(slider);
+    EXPECT_GT(atTheStart, 0) << "no handle";
+    EXPECT_LT(atTheStart, slider.width() / 5);
+    EXPECT_GT(atTheEnd, slider.width() * 4 / 5);
+
+    player.setEnabled(false);
+    EXPECT_EQ(brightColumns(slider), 0) << "a locked player looks locked";
 }
 
 TEST(MediaPlayer, ViewControlsPlayPauseAndSeek)
