@@ -11,6 +11,7 @@
 // place the recorded frames on the monotonic clock; speech onsets are found in it.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <vector>
 #include <QApplication>
@@ -131,14 +132,22 @@ private:
         // An idle sink feeds its monitor nothing and wakes up with a jolt; silence played
         // throughout keeps it running, so that its timing is steady from the first sentence.
         silence_ = pa_stream_new(context_, "silence", &format, nullptr);
-        pa_stream_set_write_callback(silence_, [](pa_stream* stream, size_t length, void*) {
-            void* data = nullptr;
-            if (pa_stream_begin_write(stream, &data, &length) == 0 && data) {
+        pa_stream_set_write_callback(silence_, [](pa_stream* stream, size_t, void*) {
+            for (size_t length = pa_stream_writable_size(stream); length > 0 && length != size_t(-1);
+                 length = pa_stream_writable_size(stream)) {
+                void* data = nullptr;
+                if (pa_stream_begin_write(stream, &data, &length) < 0 || !data)
+                    return;
                 std::fill_n(static_cast<char*>(data), length, 0);
                 pa_stream_write(stream, data, length, nullptr, 0, PA_SEEK_RELATIVE);
             }
         }, nullptr);
-        pa_stream_connect_playback(silence_, nullptr, nullptr, pa_stream_flags_t(0), nullptr, nullptr);
+        // No pre-buffer: the server may ask for less than a default one holds, and the
+        // stream would then never start.
+        const pa_buffer_attr silenceBuffer{uint32_t(-1), uint32_t(pa_usec_to_bytes(100'000, &format)), 0,
+                                           uint32_t(-1), uint32_t(-1)};
+        pa_stream_connect_playback(silence_, nullptr, &silenceBuffer, PA_STREAM_ADJUST_LATENCY, nullptr,
+                                   nullptr);
         stream_ = pa_stream_new(context_, "sink monitor", &format, nullptr);
         pa_stream_set_read_callback(stream_, [](pa_stream*, size_t, void* self) {
             static_cast<SinkMonitor*>(self)->take();
@@ -222,6 +231,9 @@ struct Spoken {
 Spoken speak(SpeechPresenter& presenter, SinkMonitor& monitor, const QString& text)
 {
     Spoken spoken;
+    // espeak-ng carries pauses and intonation over from the text it said last, so a second
+    // synthesis of the same text is the one that matches the presenter's, which follows it.
+    synthesizeWhole(text, {});
     spoken.synthesis = synthesizeWhole(text, {});
     spoken.wordShownUs.assign(spoken.synthesis.words.size(), -1);
     bool finished = false;
@@ -277,8 +289,16 @@ void speechInStepWithTheSink(benchmark::State& state)
 {
     for (auto _ : state) {
         SinkMonitor monitor;
-        spin(500);
-        if (!monitor.recording()) {
+        // A null sink that has played nothing since it was loaded passes its monitor only
+        // a few stray blocks for its first seconds: wait until the sound flows.
+        for (QElapsedTimer waited; !waited.isValid() || waited.elapsed() < 10'000;) {
+            if (!waited.isValid())
+                waited.start();
+            spin(50);
+            if (monitor.frames() >= monitorRate / 2)
+                break;
+        }
+        if (!monitor.recording() || monitor.frames() < monitorRate / 2) {
             state.SkipWithError("no sound server to record (run inside scripts/headless.sh)");
             return;
         }
@@ -340,6 +360,13 @@ void speechInStepWithTheSink(benchmark::State& state)
                     + double(speech.synthesis.words[word].sample) * 1e6 / speechSampleRate;
                 wordOffsets.push_back((double(speech.wordShownUs[word]) - heardUs) / 1e3);
             }
+            // Each sentence on its own, for a figure that needs explaining.
+            std::fprintf(stderr, "sentence %zu: server %.1f ms, playing %.1f ms, words off by:", index, serverMs,
+                         playingMs);
+            for (qsizetype word = 0; word < speech.synthesis.words.size(); ++word)
+                std::fprintf(stderr, " %.0f", (double(speech.wordShownUs[word]) - audioStartUs) / 1e3
+                                                  - double(speech.synthesis.words[word].sample) * 1e3 / speechSampleRate);
+            std::fprintf(stderr, " ms\n");
         }
         state.counters["server_later_median_ms"] = median(laterServer);
         state.counters["server_later_worst_ms"] = worst(laterServer);

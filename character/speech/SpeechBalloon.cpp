@@ -47,6 +47,9 @@ SpeechBalloon::SpeechBalloon(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setFont(balloonFont());
     setAccessibleName(QStringLiteral("Merlin says"));
+    // The first layout of any text loads the font, tens of milliseconds; done now, it does
+    // not hold up the voice of the first sentence, which waits for the balloon's layout.
+    BalloonLayout(QStringLiteral("Hello"), font(), maxTextWidth, maxLines);
 }
 
 SpeechBalloon::~SpeechBalloon() = default;
