@@ -11,6 +11,10 @@ class QWidget;
 
 namespace vellori {
 
+// What a player's sound is to the sound server, which lists and treats each kind apart
+// (a mixer's volume per role, music lowered under a call).
+enum class SoundKind { Media, Alarm };
+
 class MediaPlayer : public QObject {
     Q_OBJECT
 public:
@@ -46,7 +50,7 @@ class MediaPlayerFactory {
 public:
     virtual ~MediaPlayerFactory() = default;
     // The player lives as long as the window that asked for it; `parent` owns its view.
-    virtual std::unique_ptr<MediaPlayer> create(QWidget* parent) = 0;
+    virtual std::unique_ptr<MediaPlayer> create(QWidget* parent, SoundKind kind) = 0;
 };
 
 } // namespace vellori

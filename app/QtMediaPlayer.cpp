@@ -8,12 +8,35 @@
 #include <QVideoWidget>
 
 #include "app/MediaPlayerView.h"
+#include "app/StreamNaming.h"
 
 namespace vellori {
 
-QtMediaPlayer::QtMediaPlayer(QWidget* parent)
+namespace {
+
+const char* mediaRole(SoundKind kind)
+{
+    switch (kind) {
+    case SoundKind::Media:
+        return "music";
+    case SoundKind::Alarm:
+        return "alarm";  // as the ring's own tone
+    }
+    return "music";
+}
+
+// The sound server learns the stream's names while the output is made, or never.
+QAudioOutput* namedAudioOutput(SoundKind kind, QObject* parent)
+{
+    const StreamNaming naming(mediaRole(kind));
+    return new QAudioOutput(parent);
+}
+
+} // namespace
+
+QtMediaPlayer::QtMediaPlayer(QWidget* parent, SoundKind kind)
     : player_(new QMediaPlayer(this))
-    , audioOutput_(new QAudioOutput(this))
+    , audioOutput_(namedAudioOutput(kind, this))
     , parent_(parent)
 {
     player_->setAudioOutput(audioOutput_);
@@ -152,9 +175,9 @@ void QtMediaPlayer::reportStatus()
     }
 }
 
-std::unique_ptr<MediaPlayer> QtMediaPlayerFactory::create(QWidget* parent)
+std::unique_ptr<MediaPlayer> QtMediaPlayerFactory::create(QWidget* parent, SoundKind kind)
 {
-    return std::make_unique<QtMediaPlayer>(parent);
+    return std::make_unique<QtMediaPlayer>(parent, kind);
 }
 
 } // namespace vellori

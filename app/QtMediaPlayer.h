@@ -17,7 +17,7 @@ class MediaPlayerView;
 class QtMediaPlayer final : public MediaPlayer {
     Q_OBJECT
 public:
-    explicit QtMediaPlayer(QWidget* parent);
+    explicit QtMediaPlayer(QWidget* parent, SoundKind kind = SoundKind::Media);
     ~QtMediaPlayer() override;
 
     void setFileName(const QString& fileName) override;
@@ -49,7 +49,7 @@ private:
 
 class QtMediaPlayerFactory final : public MediaPlayerFactory {
 public:
-    std::unique_ptr<MediaPlayer> create(QWidget* parent) override;
+    std::unique_ptr<MediaPlayer> create(QWidget* parent, SoundKind kind) override;
 };
 
 } // namespace vellori

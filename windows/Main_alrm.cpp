@@ -65,7 +65,7 @@ void Main_alrm::createOwnControls(FormWindow& window)
     alarmUi_->Timer2->setObjectName(QStringLiteral("Timer2"));
     alarmUi_->Timer2->setInterval(1500);
     alarmUi_->Timer2->setTimerType(Qt::PreciseTimer);  // the ring follows the announcement by 1.5 s, not "about"
-    alarmUi_->MediaPlayer1 = services().mediaPlayers.create(&client);
+    alarmUi_->MediaPlayer1 = services().mediaPlayers.create(&client, SoundKind::Alarm);
     alarmUi_->bell = std::make_unique<AlarmBell>(*alarmUi_->MediaPlayer1);
     alarmUi_->watch = std::make_unique<Watch>(forms());
     QWidget::setTabOrder(&Command1(), alarmUi_->Command3);

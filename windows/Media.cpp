@@ -116,7 +116,7 @@ void Media::createOwnControls(FormWindow& window)
 
 void Media::placePlayer(FormWindow& window)
 {
-    ui_->MediaPlayer1 = services().mediaPlayers.create(&window.client());
+    ui_->MediaPlayer1 = services().mediaPlayers.create(&window.client(), SoundKind::Media);
     QWidget::setTabOrder(ui_->Command1, ui_->Command2);
     QWidget* view = ui_->MediaPlayer1->view();
     if (!view) {

@@ -6,6 +6,7 @@
 #include "app/MediaPlayerView.h"
 
 #include <cmath>
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -255,6 +256,53 @@ TEST(MediaPlayer, ViewControlsPlayPauseAndSeek)
     playPause.click();
     QTRY_COMPARE_WITH_TIMEOUT(playPause.toolTip(), QString("Pause"), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(position.value() < position.maximum() - 200, 5000);
+}
+
+// What the sound server lists of this program's playing streams, one block of properties each.
+QStringList ourSinkInputs()
+{
+    QProcess pactl;
+    pactl.start("pactl", {"list", "sink-inputs"});
+    pactl.waitForFinished(3000);
+    const QString ours = QStringLiteral("application.process.id = \"%1\"").arg(QCoreApplication::applicationPid());
+    QStringList inputs = QString::fromUtf8(pactl.readAllStandardOutput()).split("Sink Input #", Qt::SkipEmptyParts);
+    inputs.removeIf([&](const QString& input) { return !input.contains(ours); });
+    return inputs;
+}
+
+struct NamedStream {
+    SoundKind kind;
+    const char* role;
+};
+
+class StreamOfAPlayer : public ::testing::TestWithParam<NamedStream> {};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StreamOfAPlayer,
+                         ::testing::Values(NamedStream{SoundKind::Media, "music"}, NamedStream{SoundKind::Alarm, "alarm"}),
+                         [](const auto& info) { return std::string(info.param.role); });
+
+// A mixer lists the stream under the program's name and treats it by its role.
+TEST_P(StreamOfAPlayer, IsNamedForTheMixer)
+{
+    if (!soundServerAnswers())
+        GTEST_SKIP() << "no sound server";
+    QWidget window;
+    QtMediaPlayer player(&window, GetParam().kind);
+    player.setFileName(alarmSoundInSourceTree());
+    player.play();
+    const QString role = QStringLiteral("media.role = \"%1\"").arg(GetParam().role);
+    QStringList inputs;
+    QString stream;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        inputs = ourSinkInputs();
+        for (const QString& input : inputs) {
+            if (input.contains(role))
+                stream = input;
+        }
+        return !stream.isEmpty();
+    }, 5000)) << "no stream with " << role.toStdString() << " among:\n" << inputs.join("\n").toStdString();
+    EXPECT_TRUE(stream.contains("application.name = \"Vellori\"")) << stream.toStdString();
+    EXPECT_FALSE(stream.contains("QtPulseAudio")) << stream.toStdString();
 }
 
 } // namespace

@@ -104,7 +104,7 @@ private:
 
 class RecordingMediaPlayers final : public MediaPlayerFactory {
 public:
-    std::unique_ptr<MediaPlayer> create(QWidget* parent) override
+    std::unique_ptr<MediaPlayer> create(QWidget* parent, SoundKind) override
     {
         return std::make_unique<RecordingMediaPlayer>(log, unplayable, parent);
     }

@@ -49,7 +49,7 @@ class BellOnARecordingPlayer : public ::testing::Test {
 protected:
     RecordingMediaPlayers players;
     QWidget window;
-    std::unique_ptr<MediaPlayer> player = players.create(&window);
+    std::unique_ptr<MediaPlayer> player = players.create(&window, SoundKind::Alarm);
 };
 
 TEST_F(BellOnARecordingPlayer, RepeatsAtEachEndUntilSilenced)
