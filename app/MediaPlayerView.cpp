@@ -195,7 +195,9 @@ void MediaPlayerView::showDuration(qint64 milliseconds)
     position_->setRange(0, static_cast<int>(milliseconds));
     position_->setPageStep(std::max(1, static_cast<int>(milliseconds / 10)));
     position_->setSingleStep(std::max(1, static_cast<int>(milliseconds / 100)));
-    showTimes();
+    // Positions that came before the length was known were held at the start; show where
+    // the play is now rather than waiting for the next one.
+    showPosition(positionNow_);
 }
 
 void MediaPlayerView::showPosition(qint64 milliseconds)

@@ -6,6 +6,7 @@
 #include <QMediaPlayer>
 #include <QUrl>
 #include <QVideoWidget>
+#include <utility>
 
 #include "app/MediaPlayerView.h"
 #include "app/StreamNaming.h"
@@ -60,10 +61,10 @@ void QtMediaPlayer::setFileName(const QString& fileName)
     fileName_ = fileName;
     failureReported_ = false;
     player_->stop();
-    // A missing file is reported once, by play(), rather than again by the backend.
-    const bool present = !fileName.isEmpty() && QFileInfo(fileName).isFile();
-    // A local file URL: the name is never parsed, so blanks, '#' or shell characters stay part of it.
-    player_->setSource(present ? QUrl::fromLocalFile(fileName) : QUrl());
+    // Only play() loads the file: a load still under way when play() replaces it can
+    // deadlock the GStreamer backend on a busy machine. A missing file is reported once, by
+    // play(), rather than again by the backend.
+    player_->setSource(QUrl());
     if (view_)
         view_->showFileName(fileName);
 }
@@ -84,11 +85,18 @@ void QtMediaPlayer::play()
         emit failed(QStringLiteral("The file %1 does not exist.").arg(fileName_));
         return;
     }
+    retryAnEmptyEnd_ = true;
+    startAfresh();
+}
+
+void QtMediaPlayer::startAfresh()
+{
     // Every play reads the file afresh. The GStreamer backend keeps the state of the last
     // pass: after an error it stays silent, and after the end of an MP3 or Ogg stream it
     // plays silence or reports the end at once.
     player_->stop();
     player_->setSource(QUrl());
+    // A local file URL: the name is never parsed, so blanks, '#' or shell characters stay part of it.
     player_->setSource(QUrl::fromLocalFile(fileName_));
     failureReported_ = false;
     player_->play();
@@ -160,6 +168,10 @@ void QtMediaPlayer::reportStatus()
     switch (player_->mediaStatus()) {
     case QMediaPlayer::EndOfMedia:
         reachedMs_ = player_->position();
+        if (reachedMs_ == 0 && player_->duration() > 0 && std::exchange(retryAnEmptyEnd_, false)) {
+            startAfresh();
+            return;
+        }
         emit endOfStream();
         return;
     case QMediaPlayer::InvalidMedia:

@@ -30,6 +30,8 @@ public:
 private:
     void reportError();
     void reportStatus();
+    // Loads the file afresh and plays it.
+    void startAfresh();
     // The view's play/pause button: pauses, resumes, or starts again after the end.
     void togglePlayback();
     void connectView();
@@ -38,6 +40,9 @@ private:
     bool enabled_ = true;
     // GStreamer may raise several errors for one bad file; the user hears of it once.
     bool failureReported_ = false;
+    // On a busy machine GStreamer now and then ends a fresh pass at once, silent, at
+    // position 0; such a pass is started once more before its end is reported.
+    bool retryAnEmptyEnd_ = false;
     qint64 reachedMs_ = 0;
     QMediaPlayer* player_;
     QAudioOutput* audioOutput_;

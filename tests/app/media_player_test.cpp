@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMediaPlayer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSlider>
@@ -244,11 +245,19 @@ TEST(MediaPlayer, ViewControlsPlayPauseAndSeek)
     QTest::qWait(300);
     EXPECT_EQ(view->positionSlider().value(), pausedAt);
 
-    // Dragged near the end and resumed, the sound ends soon.
+    // Dragged near the end and resumed, the sound goes on from there: every position the
+    // view shows until the end is past the drag's mark. A deadline would prove nothing here,
+    // since a busy machine can take as long as the rest of the sound would have.
     QSlider& position = view->positionSlider();
-    position.setValue(position.maximum() - 200);
+    const int mark = position.maximum() - 200;
+    position.setValue(mark);
+    int earliestShown = position.maximum();
+    QObject reader;
+    QObject::connect(player.findChild<QMediaPlayer*>(), &QMediaPlayer::positionChanged, &reader,
+                     [&] { earliestShown = std::min(earliestShown, position.value()); });
     playPause.click();
-    EXPECT_TRUE(ends.wait(3000));
+    EXPECT_TRUE(ends.wait(10000));
+    EXPECT_GE(earliestShown, mark - 100) << "resumed from " << earliestShown << ", not from the drag's mark";
     EXPECT_EQ(failures.count(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(playPause.toolTip(), QString("Play"), 5000);
 

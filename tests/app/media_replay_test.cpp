@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMediaPlayer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSlider>
@@ -123,11 +124,19 @@ protected:
         QElapsedTimer elapsed;
         elapsed.start();
         int furthest = 0;
+        // The slider is read each time the backend has told the view something, just after
+        // the view took it: a polling loop on a busy machine may look only before and after a
+        // whole pass of positions.
+        auto* backend = player.findChild<QMediaPlayer*>();
+        EXPECT_NE(backend, nullptr);
+        QObject reader;
+        const auto readSlider = [&] { furthest = std::max(furthest, view.positionSlider().value()); };
+        if (backend) {
+            QObject::connect(backend, &QMediaPlayer::positionChanged, &reader, readSlider);
+            QObject::connect(backend, &QMediaPlayer::durationChanged, &reader, readSlider);
+        }
         start();
-        (void)QTest::qWaitFor([&] {
-            furthest = std::max(furthest, view.positionSlider().value());
-            return ends.count() > 0;
-        }, 10000);
+        (void)QTest::qWaitFor([&] { return ends.count() > 0; }, 10000);
         const qint64 endedAfter = ends.isEmpty() ? -1 : elapsed.elapsed();
         QTest::qWait(300);  // what the server still holds
         return {audibleMilliseconds(recording.stop()), endedAfter, furthest, view.positionSlider().maximum()};
