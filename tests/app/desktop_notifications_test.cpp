@@ -9,27 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "PrivateSessionBus.h"
+#include "WarningLog.h"
 #include "app/FreedesktopNotifications.h"
 
 namespace vellori::testing {
 namespace {
-
-// Warnings written while it lives.
-class WarningLog {
-public:
-    WarningLog() { current_ = this; previous_ = qInstallMessageHandler(&record); }
-    ~WarningLog() { qInstallMessageHandler(previous_); current_ = nullptr; }
-    QStringList lines;
-
-private:
-    static void record(QtMsgType type, const QMessageLogContext&, const QString& message)
-    {
-        if (type == QtWarningMsg && current_)
-            current_->lines.append(message);
-    }
-    static inline WarningLog* current_ = nullptr;
-    QtMessageHandler previous_ = nullptr;
-};
 
 // A notification service as a desktop runs one, reduced to what it was asked to show.
 class StandInNotificationService : public QObject {
@@ -57,13 +41,8 @@ public slots:
     void CloseNotification(uint) {}
 };
 
-class NotificationsOnAPrivateBus : public ::testing::Test {
+class NotificationsOnAPrivateBus : public OnAPrivateSessionBus {
 protected:
-    void SetUp() override
-    {
-        if (!bus.isRunning())
-            GTEST_SKIP() << "dbus-run-session cannot start a session bus here";
-    }
     bool offerService()
     {
         QDBusConnection connection = bus.connect(QStringLiteral("stand-in"));
@@ -72,7 +51,6 @@ protected:
             && connection.registerService(QStringLiteral("org.freedesktop.Notifications"));
     }
 
-    PrivateSessionBus bus;
     StandInNotificationService service;
 };
 

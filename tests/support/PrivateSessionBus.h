@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 namespace vellori::testing {
 
@@ -24,6 +25,17 @@ private:
     QString address_;
     mutable QStringList connections_;
     qint64 holderPid_ = 0;  // the process that keeps the session open
+};
+
+// Tests on a session bus of their own; skipped where none can start.
+class OnAPrivateSessionBus : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!bus.isRunning())
+            GTEST_SKIP() << "dbus-run-session cannot start a session bus here";
+    }
+    PrivateSessionBus bus;
 };
 
 } // namespace vellori::testing

@@ -18,6 +18,7 @@
 #include "FakeServices.h"
 #include "PrivateSessionBus.h"
 #include "SinkMonitor.h"
+#include "WarningLog.h"
 #include "app/FreedesktopNotifications.h"
 #include "app/QtMediaPlayer.h"
 #include "windows/AlarmBell.h"
@@ -27,23 +28,6 @@
 
 namespace vellori::testing {
 namespace {
-
-// Warnings written while it lives.
-class WarningLog {
-public:
-    WarningLog() { current_ = this; previous_ = qInstallMessageHandler(&record); }
-    ~WarningLog() { qInstallMessageHandler(previous_); current_ = nullptr; }
-    QStringList lines;
-
-private:
-    static void record(QtMsgType type, const QMessageLogContext&, const QString& message)
-    {
-        if (type == QtWarningMsg && current_)
-            current_->lines.append(message);
-    }
-    static inline WarningLog* current_ = nullptr;
-    QtMessageHandler previous_ = nullptr;
-};
 
 class BellOnARecordingPlayer : public ::testing::Test {
 protected:
@@ -238,11 +222,10 @@ TEST_F(BellAtTheSink, RingRepeatsUntilItsBoxIsDismissedAndStopsThen)
 }
 
 // A desktop with a session bus but no notification service: the ring goes on as ever.
-TEST(RingWithoutNotificationService, StillRingsAndShowsItsBox)
+using RingWithoutNotificationService = OnAPrivateSessionBus;
+
+TEST_F(RingWithoutNotificationService, StillRingsAndShowsItsBox)
 {
-    PrivateSessionBus bus;
-    if (!bus.isRunning())
-        GTEST_SKIP() << "dbus-run-session cannot start a session bus here";
     FakeServices fakes;
     FreedesktopNotifications notifications(bus.connect(QStringLiteral("program")));
     Runtime runtime(Services{fakes.clock, fakes.boxes, fakes.agents, fakes.players, fakes.exits, fakes.registry,
