@@ -67,17 +67,25 @@ QStringList phrasesAndPadding(const QString& text)
     return result;
 }
 
+// A blank that fits joins the line; one that does not ends the line and is dropped.
+// False when `token` is not a blank.
+bool layBlank(const QString& token, const QFontMetrics& metrics, int width, QStringList& lines, QString& line)
+{
+    if (token != QLatin1String(" "))
+        return false;
+    if (metrics.horizontalAdvance(line + token) <= width)
+        line.append(token);
+    else
+        lines.append(std::exchange(line, QString()));
+    return true;
+}
+
 void layWordByWord(const QString& phrase, const QFontMetrics& metrics, int width, QStringList& lines, QString& line)
 {
     for (const QString& token : tokens(phrase)) {
-        const bool fits = metrics.horizontalAdvance(line + token) <= width;
-        if (token == QLatin1String(" ")) {
-            if (fits)
-                line.append(token);
-            else
-                lines.append(std::exchange(line, QString()));
+        if (layBlank(token, metrics, width, lines, line))
             continue;
-        }
+        const bool fits = metrics.horizontalAdvance(line + token) <= width;
         if (!fits && !line.isEmpty())
             lines.append(std::exchange(line, QString()));
         line.append(token);
@@ -91,14 +99,9 @@ QStringList wrapKeepingBlanks(const QString& text, const QFontMetrics& metrics, 
     QStringList lines;
     QString line;
     for (const QString& token : phrasesAndPadding(text)) {
-        const bool fits = metrics.horizontalAdvance(line + token) <= width;
-        if (token == QLatin1String(" ")) {
-            if (fits)
-                line.append(token);
-            else
-                lines.append(std::exchange(line, QString()));
+        if (layBlank(token, metrics, width, lines, line))
             continue;
-        }
+        const bool fits = metrics.horizontalAdvance(line + token) <= width;
         // A phrase that padding left at a line's end reads better whole on the next line.
         const bool fitsALine = metrics.horizontalAdvance(token) <= width;
         if (!fits && fitsALine && !line.isEmpty())
