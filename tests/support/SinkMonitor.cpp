@@ -32,8 +32,27 @@ QString defaultSink()
     return runQuietly(QStringLiteral("pactl"), {QStringLiteral("get-default-sink")});
 }
 
+QString playbackStreams(const QString& serverAddress)
+{
+    QStringList arguments{QStringLiteral("list"), QStringLiteral("sink-inputs")};
+    if (!serverAddress.isEmpty())
+        arguments.prepend(QStringLiteral("--server=") + serverAddress);
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), arguments);
+    if (!pactl.waitForFinished(3000) || pactl.exitStatus() != QProcess::NormalExit || pactl.exitCode() != 0)
+        return {};
+    // Not null even when the server plays nothing.
+    return QString::fromUtf8(pactl.readAllStandardOutput()) + u' ';
+}
+
 PrivateSoundServer::PrivateSoundServer()
     : previousAddress_(qgetenv("PULSE_SERVER"))
+{
+    qputenv("PULSE_SERVER", address().toUtf8());
+    start();
+}
+
+bool PrivateSoundServer::start()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* variable : {"XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH", "PULSE_STATE_PATH"})
@@ -48,13 +67,21 @@ PrivateSoundServer::PrivateSoundServer()
                    QStringLiteral("-L"),
                    QStringLiteral("module-null-sink sink_name=%1 rate=44100 channels=2").arg(sink())});
     if (!server_.waitForStarted(3000))
-        return;
+        return false;
     running_ = QTest::qWaitFor([this] {
         return !runQuietly(QStringLiteral("pactl"), {QStringLiteral("--server=") + address(), QStringLiteral("info")})
                     .isEmpty();
     }, 5000);
-    if (running_)
-        qputenv("PULSE_SERVER", address().toUtf8());
+    return running_;
+}
+
+void PrivateSoundServer::stop()
+{
+    running_ = false;
+    if (server_.state() == QProcess::NotRunning)
+        return;
+    server_.kill();
+    server_.waitForFinished(3000);
 }
 
 PrivateSoundServer::~PrivateSoundServer()
@@ -63,10 +90,7 @@ PrivateSoundServer::~PrivateSoundServer()
         qunsetenv("PULSE_SERVER");
     else
         qputenv("PULSE_SERVER", previousAddress_);
-    if (server_.state() != QProcess::NotRunning) {
-        server_.kill();
-        server_.waitForFinished(3000);
-    }
+    stop();
 }
 
 QString PrivateSoundServer::address() const
@@ -99,8 +123,13 @@ MonitorRecording::~MonitorRecording()
 
 qint64 MonitorRecording::recordedMilliseconds()
 {
+    return recorded().size() / bytesPerMillisecond;
+}
+
+const QByteArray& MonitorRecording::recorded()
+{
     recorded_ += recorder_.readAllStandardOutput();
-    return recorded_.size() / bytesPerMillisecond;
+    return recorded_;
 }
 
 QByteArray MonitorRecording::stop()

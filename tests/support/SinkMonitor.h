@@ -14,6 +14,10 @@ namespace vellori::testing {
 // The sink to record, or nothing when there is no server to play to.
 QString defaultSink();
 
+// The playback streams of the server at `serverAddress` (or the environment's) as pactl
+// lists them; null when no server answers.
+QString playbackStreams(const QString& serverAddress = {});
+
 // A sound server of the test's own, with a null sink named as the shared one, and every
 // stream of this process sent to it while it lives: a test that asserts silence hears no
 // other test's sound. Without pulseaudio it is not running.
@@ -22,6 +26,10 @@ public:
     PrivateSoundServer();
     ~PrivateSoundServer();
 
+    // Stopped, the server is gone and the process's streams find nobody at its address;
+    // started again, it answers there once more.
+    bool start();
+    void stop();
     bool isRunning() const { return running_; }
     QString address() const;
     QString sink() const { return QStringLiteral("vellori_sink"); }
@@ -41,6 +49,8 @@ public:
     ~MonitorRecording();
     // Milliseconds recorded so far, for marking moments in the recording.
     qint64 recordedMilliseconds();
+    // Everything recorded so far, to be read while the recording goes on.
+    const QByteArray& recorded();
     QByteArray stop();
 
 private:

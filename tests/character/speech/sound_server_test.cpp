@@ -5,14 +5,9 @@
 #include <cmath>
 #include <optional>
 #include <vector>
-#include <QAudioDevice>
 #include <QElapsedTimer>
-#include <QMediaDevices>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -20,77 +15,30 @@
 #include "character/speech/PulseAudioOutput.h"
 #include "character/speech/SpeechPresenter.h"
 
+#include "SinkMonitor.h"
+
 using namespace vellori;
+using vellori::testing::audibleMilliseconds;
+using vellori::testing::defaultSink;
+using vellori::testing::MonitorRecording;
+using vellori::testing::playbackStreams;
+using vellori::testing::PrivateSoundServer;
 
 namespace {
 
-QString runQuietly(const QString& program, const QStringList& arguments)
+constexpr int rate = 44100;
+
+// Stereo frames of 16 bits.
+qsizetype frames(const QByteArray& recording)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(3000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    return recording.size() / 4;
 }
-
-// The sink to record, or nothing when there is no server to play to.
-QString defaultSink()
-{
-    if (QMediaDevices::defaultAudioOutput().isNull())
-        return {};
-    return runQuietly(QStringLiteral("pactl"), {QStringLiteral("get-default-sink")});
-}
-
-// Records what the sink plays (16-bit stereo at 44.1 kHz) in small pieces, so that what
-// has come through can be read at any moment.
-class MonitorRecording {
-public:
-    static constexpr int rate = 44100;
-
-    explicit MonitorRecording(const QString& sink, const QString& serverAddress = {})
-    {
-        QStringList arguments{QStringLiteral("-d"), sink + QStringLiteral(".monitor"),
-                              QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
-                              QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
-                              QStringLiteral("--latency-msec=5")};
-        if (!serverAddress.isEmpty())
-            arguments.prepend(QStringLiteral("--server=") + serverAddress);
-        recorder_.start(QStringLiteral("parec"), arguments);
-        recorder_.waitForStarted(3000);
-        // Recording has begun once the sink's silence comes through; if it never does, the
-        // test's own check on the recording reports it.
-        if (!QTest::qWaitFor([this] { return recorder_.bytesAvailable() > 0; }, 3000))
-            qWarning("parec delivered nothing within 3 s");
-    }
-    ~MonitorRecording() { stop(); }
-
-    // Everything recorded so far.
-    const QByteArray& recorded()
-    {
-        recorded_ += recorder_.readAllStandardOutput();
-        return recorded_;
-    }
-    qsizetype frames() { return recorded().size() / 4; }
-    QByteArray stop()
-    {
-        if (recorder_.state() != QProcess::NotRunning) {
-            recorder_.terminate();
-            recorder_.waitForFinished(3000);
-        }
-        return recorded();
-    }
-
-private:
-    QProcess recorder_;
-    QByteArray recorded_;
-};
 
 // Whether the 1 ms of stereo frames from `frame` on is louder than a whisper.
 bool audibleAt(const QByteArray& recording, qsizetype frame)
 {
     const auto* samples = reinterpret_cast<const qint16*>(recording.constData());
-    constexpr qsizetype window = MonitorRecording::rate / 1000;
+    constexpr qsizetype window = rate / 1000;
     double energy = 0;
     for (qsizetype index = frame * 2; index < (frame + window) * 2; ++index)
         energy += double(samples[index]) * samples[index];
@@ -100,20 +48,11 @@ bool audibleAt(const QByteArray& recording, qsizetype frame)
 // The first audible frame at or after `from`.
 std::optional<qsizetype> onsetAfter(const QByteArray& recording, qsizetype from)
 {
-    const qsizetype frames = recording.size() / 4 - MonitorRecording::rate / 1000;
-    for (qsizetype frame = from; frame < frames; frame += 10)
+    const qsizetype last = frames(recording) - rate / 1000;
+    for (qsizetype frame = from; frame < last; frame += 10)
         if (audibleAt(recording, frame))
             return frame;
     return std::nullopt;
-}
-
-// Milliseconds of the recording louder than a whisper, in 10 ms windows.
-int audibleMilliseconds(const QByteArray& recording)
-{
-    int audible = 0;
-    for (qsizetype frame = 0; (frame + 441) * 4 <= recording.size(); frame += 441)
-        audible += audibleAt(recording, frame) ? 10 : 0;
-    return audible;
 }
 
 // A second of a loud tone, as speech audio.
@@ -127,7 +66,7 @@ QByteArray toneOf(int milliseconds)
     return tone;
 }
 
-class SoundServer : public testing::Test {
+class SoundServer : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -172,7 +111,7 @@ TEST_F(SoundServer, PlayedPositionIsWhatTheSinkHasPlayed)
     enum class Ending { PlayedWhole, CutShort };
     for (const Ending ending : {Ending::PlayedWhole, Ending::PlayedWhole, Ending::CutShort, Ending::PlayedWhole}) {
         QTest::qWait(300);  // silence between speeches, so each has its own onset
-        const qsizetype beginFrame = recording.frames();
+        const qsizetype beginFrame = frames(recording.recorded());
         output.begin();
         EXPECT_EQ(output.playedMicroseconds().value_or(-1), 0);
         output.write(tone);
@@ -187,7 +126,7 @@ TEST_F(SoundServer, PlayedPositionIsWhatTheSinkHasPlayed)
             QTest::qWait(5);
             playedMs = output.playedMicroseconds().value_or(-1'000'000) / 1000;
             const std::optional<qsizetype> onset = onsetAfter(recording.recorded(), beginFrame);
-            const qint64 heardMs = onset ? (recording.frames() - *onset) * 1000 / MonitorRecording::rate : 0;
+            const qint64 heardMs = onset ? (frames(recording.recorded()) - *onset) * 1000 / rate : 0;
             if (playedMs >= 100 && playedMs <= 900)  // starts and ends round to a recorder piece
                 offsetsMs.push_back(playedMs - heardMs);
         }
@@ -211,80 +150,13 @@ TEST_F(SoundServer, SpeechIsNamedForTheMixer)
     output.end();
     QString inputs;
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        inputs = runQuietly(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+        inputs = playbackStreams();
         return inputs.contains(QStringLiteral("application.name = \"Vellori\""));
     }, 3000)) << inputs.toStdString();
     EXPECT_TRUE(inputs.contains(QStringLiteral("media.role = \"a11y\"")));
     EXPECT_TRUE(inputs.contains(QStringLiteral("media.name = \"Speech\"")));
     EXPECT_FALSE(inputs.contains(QStringLiteral("QtPulseAudio")));
 }
-
-// A sound server of the test's own, started and stopped at will.
-class PrivateSoundServer {
-public:
-    PrivateSoundServer() = default;
-    ~PrivateSoundServer() { stop(); }
-
-    QString address() const { return QStringLiteral("unix:") + folder_.filePath(QStringLiteral("native")); }
-    bool start()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder_.path());
-        environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), folder_.path());
-        environment.insert(QStringLiteral("PULSE_STATE_PATH"), folder_.path());
-        server_.setProcessEnvironment(environment);
-        server_.start(QStringLiteral("pulseaudio"),
-                      {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                       QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                       QStringLiteral("--system=false"), QStringLiteral("-F"), QStringLiteral("/dev/null"),
-                       QStringLiteral("-L"),
-                       QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=")
-                           + folder_.filePath(QStringLiteral("native")),
-                       QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=private_sink")});
-        return server_.waitForStarted(3000) && QTest::qWaitFor([this] { return !inputs().isNull(); }, 5000);
-    }
-    void stop()
-    {
-        if (server_.state() == QProcess::NotRunning)
-            return;
-        server_.kill();
-        server_.waitForFinished(3000);
-    }
-    // The server's playback streams as pactl lists them; null when it does not answer.
-    QString inputs() const
-    {
-        QProcess pactl;
-        pactl.start(QStringLiteral("pactl"), {QStringLiteral("--server=") + address(), QStringLiteral("list"),
-                                              QStringLiteral("sink-inputs")});
-        if (!pactl.waitForFinished(3000) || pactl.exitCode() != 0)
-            return {};
-        return QString::fromUtf8(pactl.readAllStandardOutput()) + u' ';
-    }
-
-private:
-    QTemporaryDir folder_;
-    QProcess server_;
-};
-
-// Points libpulse at `address` for as long as it lives.
-class ServerAddress {
-public:
-    explicit ServerAddress(const QString& address)
-        : previous_(qgetenv("PULSE_SERVER"))
-    {
-        qputenv("PULSE_SERVER", address.toUtf8());
-    }
-    ~ServerAddress()
-    {
-        if (previous_.isEmpty())
-            qunsetenv("PULSE_SERVER");
-        else
-            qputenv("PULSE_SERVER", previous_);
-    }
-
-private:
-    QByteArray previous_;
-};
 
 // Voice off: the balloon runs its length by the clock and nothing reaches the sink; a
 // softer voice reaches it softer.
@@ -294,12 +166,11 @@ TEST(SoundServerOfItsOwn, VoiceOffIsSilentAndASofterVoiceIsSofter)
         GTEST_SKIP() << "no pulseaudio to start";
     // Silence is asserted: no other test's sound may reach this sink.
     PrivateSoundServer server;
-    ASSERT_TRUE(server.start());
-    ServerAddress address(server.address());
+    ASSERT_TRUE(server.isRunning());
     const QString sentence = QStringLiteral("Hello, I am Merlin. It is nine o'clock.");
     const qint64 duration = millisecondsFromSamples(synthesizeWhole(sentence, {}).sampleCount());
     const auto loudness = [&](const VoiceSettings& voice, bool voiceOn, qint64* tookMs) {
-        MonitorRecording recording(QStringLiteral("private_sink"), server.address());
+        MonitorRecording recording(server.sink(), server.address());
         SpeechPresenter presenter;
         presenter.setVoice(voice);
         presenter.setVoiceOn(voiceOn);
@@ -337,7 +208,7 @@ TEST(SoundServerComesAndGoes, SpeechGoesOnByTheWallClockAndReturnsToTheServer)
     const QString sentence = QStringLiteral("Hello, I am Merlin. It is nine o'clock.");
     const int duration = int(millisecondsFromSamples(synthesizeWhole(sentence, {}).sampleCount()));
     PrivateSoundServer server;
-    ServerAddress address(server.address());
+    server.stop();
     SpeechPresenter presenter;
     QSignalSpy finished(&presenter, &SpeechPresenter::finished);
     QElapsedTimer clock;
@@ -351,7 +222,7 @@ TEST(SoundServerComesAndGoes, SpeechGoesOnByTheWallClockAndReturnsToTheServer)
     // The server appears: the next speech plays through it.
     ASSERT_TRUE(server.start());
     presenter.speak(sentence, QRect(400, 300, 128, 128));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.inputs().contains(u"Vellori"); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return playbackStreams(server.address()).contains(u"Vellori"); }, 3000));
 
     // It goes away mid-sentence: the speech still ends, about when it would have.
     clock.start();
@@ -362,7 +233,7 @@ TEST(SoundServerComesAndGoes, SpeechGoesOnByTheWallClockAndReturnsToTheServer)
     // And it comes back once more.
     ASSERT_TRUE(server.start());
     presenter.speak(sentence, QRect(400, 300, 128, 128));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.inputs().contains(u"Vellori"); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return playbackStreams(server.address()).contains(u"Vellori"); }, 3000));
     ASSERT_TRUE(finished.wait(duration + 3000));
 }
 
