@@ -11,29 +11,18 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QTimer>
 
+#include "bench/ResidentMemory.h"
 #include "character/engine/CharacterEngine.h"
 #include "character/engine/CharacterLibrary.h"
 #include "character/engine/Figure.h"
 #include "tests/support/EngineInspector.h"
 
 using namespace vellori;
+using vellori::bench::residentMegabytes;
 
 namespace {
-
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 void runFor(int ms)
 {
