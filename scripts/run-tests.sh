@@ -17,9 +17,7 @@ run_ctest() {  # label build-folder
     local label=$1 folder=$2 log summary total broken
     echo "=== $label: ctest in $folder"
     log=$(mktemp)
-    # Tests that drive the real sound server, player and display can lose a pass to a busy
-    # machine; one more try tells that from a fault, which fails both. FIXME: make them steady.
-    (cd "$folder" && ctest --output-on-failure --timeout 600 -j2 --repeat until-pass:2) 2>&1 | tee "$log"
+    (cd "$folder" && ctest --output-on-failure --timeout 600 -j2) 2>&1 | tee "$log"
     summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n1)
     if [ -n "$summary" ]; then
         total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
