@@ -23,6 +23,7 @@
 #include "app/QtMediaPlayer.h"
 #include "app/Runtime.h"
 #include "app/SystemInformationRegistry.h"
+#include "bench/ResidentMemory.h"
 #include "character/engine/CharacterEngine.h"
 #include "character/engine/CharacterLibrary.h"
 #include "windows/Forms.h"
@@ -31,6 +32,7 @@
 #include "windows/Watch.h"
 
 using namespace vellori;
+using vellori::bench::residentMegabytes;
 
 namespace {
 
@@ -63,18 +65,6 @@ double heapMegabytes()
 {
     const struct mallinfo2 info = mallinfo2();
     return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-}
-
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
 }
 
 void openPlayClose(Forms& forms)
