@@ -138,17 +138,19 @@ QRegion opaqueRegion(const QImage& image)
     for (int x = 0; x < width; ++x)
         columns[size_t(x)] = devicePixelsOf(x, ratio, source.width());
     QVector<QRect> runs;
+    std::vector<const QRgb*> lines;
     // A logical pixel belongs to the shape when any of its device pixels is fairly opaque.
     for (int y = 0; y < height; ++y) {
         const auto [top, bottom] = devicePixelsOf(y, ratio, source.height());
+        lines.clear();
+        for (int row = top; row < bottom; ++row)
+            lines.push_back(reinterpret_cast<const QRgb*>(source.constScanLine(row)));
         int runStart = -1;
         for (int x = 0; x <= width; ++x) {
             bool opaque = false;
-            for (int row = top; x < width && row < bottom && !opaque; ++row) {
-                const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(row));
+            for (size_t row = 0; x < width && row < lines.size() && !opaque; ++row)
                 for (int column = columns[size_t(x)].first; column < columns[size_t(x)].second && !opaque; ++column)
-                    opaque = qAlpha(line[column]) > 64;
-            }
+                    opaque = qAlpha(lines[row][column]) > 64;
             if (opaque && runStart < 0)
                 runStart = x;
             if (!opaque && runStart >= 0) {
