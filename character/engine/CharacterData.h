@@ -26,6 +26,8 @@ struct PartPose {
     double scaleY = 1;
     double opacity = 1;
     bool visible = true;
+
+    bool operator==(const PartPose&) const = default;
 };
 
 // Index 0 of every rig is the whole figure; its pivot is where he stands.

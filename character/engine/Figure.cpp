@@ -399,8 +399,15 @@ void Figure::showFrame()
     if (speechMouth_)
         shown.mouth = *speechMouth_;
     shown.eyesClosed = shown.eyesClosed || blinking_;
-    const QImage frame = renderer_.render(shown, window_->devicePixelRatioF());
-    window_->setFrame(frame, opaqueRegion(frame));
+    const qreal ratio = window_->devicePixelRatioF();
+    for (const std::optional<ShownFrame>& recent : recentFrames_)
+        if (recent && recent->ratio == ratio && recent->pose == shown)
+            return window_->setFrame(recent->image, recent->shape);
+    QImage frame = renderer_.render(shown, ratio);
+    QRegion shape = opaqueRegion(frame);
+    recentFrames_[1] = std::move(recentFrames_[0]);
+    recentFrames_[0] = ShownFrame{std::move(shown), ratio, std::move(frame), std::move(shape)};
+    window_->setFrame(recentFrames_[0]->image, recentFrames_[0]->shape);
 }
 
 QRect Figure::frameRect() const

@@ -5,11 +5,14 @@
 
 #include <functional>
 #include <memory>
+#include <array>
 #include <optional>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QTimer>
 
 #include "character/engine/CharacterOptions.h"
@@ -107,6 +110,15 @@ private:
     QTimer speechWatchdog_;
     bool blinking_ = false;
     std::optional<Viseme> speechMouth_;
+    // The frames shown last: a blink swaps between two poses, and standing still costs
+    // nothing if a pose shown a moment ago is neither drawn nor measured again.
+    struct ShownFrame {
+        FigurePose pose;
+        qreal ratio = 1;
+        QImage image;
+        QRegion shape;
+    };
+    std::array<std::optional<ShownFrame>, 2> recentFrames_;
 
     QPoint position_;
     QPoint moveFrom_;

@@ -16,6 +16,8 @@ struct FigurePose {
     bool eyesClosed = false;
 
     static FigurePose rest(const CharacterData& character);
+
+    bool operator==(const FigurePose&) const = default;
 };
 
 double applyEasing(Easing easing, double progress);
