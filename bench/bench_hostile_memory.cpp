@@ -12,7 +12,7 @@
 #include "character/engine/CharacterEngine.h"
 #include "character/engine/FigureWindow.h"
 #include "tests/character/engine/EngineTestSupport.h"
-#include "tests/support/EngineInspector.h"
+#include "tests/support/EngineProbe.h"
 
 using namespace vellori;
 
@@ -57,7 +57,7 @@ void hostileFileOnScreen(benchmark::State& state)
         engine.speak(client, QStringLiteral("Slabs"), QStringLiteral("Still here"));
         runFor(8000);
         state.counters["file_kb"] = double(bytes.size()) / 1024.0;
-        state.counters["scale"] = testing::EngineInspector(engine).figure(QStringLiteral("Slabs"))->window().devicePixelRatioF();
+        state.counters["scale"] = testing::EngineProbe(engine).figure(QStringLiteral("Slabs"))->window().devicePixelRatioF();
         state.counters["spoken"] = double(spoken.size());
     }
     state.counters["rss_before_mb"] = before;

@@ -20,7 +20,7 @@
 namespace vellori {
 
 namespace testing {
-class EngineInspector;
+class EngineProbe;
 }
 
 class CharacterEngine : public QObject, public AgentServer {
@@ -52,7 +52,7 @@ signals:
 
 private:
     // Looks inside for tests and benchmarks; defined on their side only.
-    friend class testing::EngineInspector;
+    friend class testing::EngineProbe;
 
     struct Client {
         QString owner;
@@ -83,7 +83,7 @@ private:
     std::map<AgentClientId, Client> clients_;
     std::map<QString, Slot> slots_;
     AgentClientId nextClient_ = 1;
-    // Hears each request as it leaves the queue; set only by an inspector.
+    // Hears each request as it leaves the queue; set only by a test's probe.
     std::function<void(const QString& characterId, const Request& request)> requestStarted_;
 };
 

@@ -8,7 +8,7 @@
 #include <QWindow>
 
 #include "../engine/EngineTestSupport.h"
-#include "EngineInspector.h"
+#include "EngineProbe.h"
 #include "character/engine/CharacterEngine.h"
 #include "character/engine/CharacterLibrary.h"
 #include "character/engine/FigureRenderer.h"
@@ -36,7 +36,7 @@ TEST(FigureOnScreen, IsDrawnWholeAtTheScreenScale)
     engine.load(client, "Merlin", "Merlin.acs");
     engine.moveTo(client, "Merlin", 100, 100, 0);
     engine.show(client, "Merlin", ShowArgument::Omitted);
-    Figure& figure = *EngineInspector(engine).figure("Merlin");
+    Figure& figure = *EngineProbe(engine).figure("Merlin");
     ASSERT_TRUE(waitUntil([&] { return figure.activity() == FigureActivity::Resting && figure.window().windowHandle()->isExposed(); }));
     spin(300);  // let the last frame reach the screen
 

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "EngineInspector.h"
+#include "EngineProbe.h"
 #include "EngineTestSupport.h"
 #include "base/PlatformError.h"
 #include "character/engine/CharacterEngine.h"
@@ -21,7 +21,7 @@ protected:
     CharacterEngineTest()
     {
         file = folder.write("Tiny.acs", tinyCharacter());
-        inspector.onRequestStarted([this](const QString&, const QString& request) { started << request; });
+        probe.onRequestStarted([this](const QString&, const QString& request) { started << request; });
     }
 
     AgentClientId attached(const QString& owner)
@@ -34,8 +34,8 @@ protected:
     bool settled()
     {
         return waitUntil([&] {
-            Figure* figure = inspector.figure(tiny);
-            return inspector.pendingRequests(tiny) == 0
+            Figure* figure = probe.figure(tiny);
+            return probe.pendingRequests(tiny) == 0
                 && (figure->activity() == FigureActivity::Resting || figure->activity() == FigureActivity::Hidden);
         });
     }
@@ -54,7 +54,7 @@ protected:
     QStringList spoken;
     CharacterLibrary library;
     CharacterEngine engine{library, nullptr, fakeSpeech(&spoken)};
-    EngineInspector inspector{engine};
+    EngineProbe probe{engine};
     QStringList started;
 };
 
@@ -70,8 +70,8 @@ TEST_F(CharacterEngineTest, PerformsRequestsOfAllClientsInTheOrderIssued)
     ASSERT_TRUE(settled());
     EXPECT_EQ(started, (QStringList{"Show", "Play Wave", "Speak One", "Speak Two", "Play Wave"}));
     EXPECT_EQ(spoken, (QStringList{"One", "Two"}));
-    EXPECT_EQ(inspector.references(tiny), 2);
-    EXPECT_TRUE(inspector.figure(tiny)->isShown());
+    EXPECT_EQ(probe.references(tiny), 2);
+    EXPECT_TRUE(probe.figure(tiny)->isShown());
 }
 
 TEST_F(CharacterEngineTest, UnloadDropsOnlyThatClientsPendingRequests)
@@ -85,8 +85,8 @@ TEST_F(CharacterEngineTest, UnloadDropsOnlyThatClientsPendingRequests)
     engine.unload(alarm, tiny);
     ASSERT_TRUE(settled());
     EXPECT_EQ(started, (QStringList{"Show", "Speak Kept"}));
-    EXPECT_EQ(inspector.references(tiny), 1);
-    EXPECT_TRUE(inspector.figure(tiny)->isShown());
+    EXPECT_EQ(probe.references(tiny), 1);
+    EXPECT_TRUE(probe.figure(tiny)->isShown());
 }
 
 TEST_F(CharacterEngineTest, LastReleaseHidesTheFigure)
@@ -97,13 +97,13 @@ TEST_F(CharacterEngineTest, LastReleaseHidesTheFigure)
     ASSERT_TRUE(settled());
     engine.unload(test, tiny);
     ASSERT_TRUE(settled());
-    EXPECT_TRUE(inspector.figure(tiny)->window().isVisible());
+    EXPECT_TRUE(probe.figure(tiny)->window().isVisible());
     engine.closeClient(intro);  // closing a client releases what it still holds
-    ASSERT_TRUE(waitUntil([&] { return !inspector.figure(tiny)->window().isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return !probe.figure(tiny)->window().isVisible(); }));
     ASSERT_TRUE(settled());
     EXPECT_EQ(started.last(), "Hide");
-    EXPECT_EQ(inspector.references(tiny), 0);
-    EXPECT_FALSE(inspector.figure(tiny)->window().isVisible());
+    EXPECT_EQ(probe.references(tiny), 0);
+    EXPECT_FALSE(probe.figure(tiny)->window().isVisible());
 }
 
 TEST_F(CharacterEngineTest, ClosingAClientDropsItsPendingRequests)
@@ -142,13 +142,13 @@ TEST_F(CharacterEngineTest, MoveToDefaultsToOneSecondAndSpeedZeroJumps)
     engine.moveTo(client, tiny, 60, 170, 250);
     ASSERT_TRUE(settled());
     EXPECT_EQ(started, (QStringList{"MoveTo 55 175 1000", "MoveTo 60 170 250"}));
-    EXPECT_EQ(inspector.figure(tiny)->position(), QPoint(60, 170));  // hidden: he is simply placed
+    EXPECT_EQ(probe.figure(tiny)->position(), QPoint(60, 170));  // hidden: he is simply placed
 
     engine.show(client, tiny, ShowArgument::Omitted);
     ASSERT_TRUE(settled());
     engine.moveTo(client, tiny, 200, 100, 0);
-    EXPECT_EQ(inspector.figure(tiny)->position(), QPoint(200, 100));  // at once, no walk
-    EXPECT_EQ(inspector.figure(tiny)->activity(), FigureActivity::Resting);
+    EXPECT_EQ(probe.figure(tiny)->position(), QPoint(200, 100));  // at once, no walk
+    EXPECT_EQ(probe.figure(tiny)->activity(), FigureActivity::Resting);
 }
 
 TEST_F(CharacterEngineTest, AVisibleMoveWalksThereOverTheGivenTime)
@@ -158,12 +158,12 @@ TEST_F(CharacterEngineTest, AVisibleMoveWalksThereOverTheGivenTime)
     engine.show(client, tiny, ShowArgument::Omitted);
     ASSERT_TRUE(settled());
     engine.moveTo(client, tiny, 300, 100, 400);
-    EXPECT_EQ(inspector.figure(tiny)->activity(), FigureActivity::Moving);
-    ASSERT_TRUE(waitUntil([&] { return inspector.figure(tiny)->position().x() > 150; }));
-    EXPECT_LT(inspector.figure(tiny)->position().x(), 300);
+    EXPECT_EQ(probe.figure(tiny)->activity(), FigureActivity::Moving);
+    ASSERT_TRUE(waitUntil([&] { return probe.figure(tiny)->position().x() > 150; }));
+    EXPECT_LT(probe.figure(tiny)->position().x(), 300);
     ASSERT_TRUE(settled());
-    EXPECT_EQ(inspector.figure(tiny)->position(), QPoint(300, 100));
-    EXPECT_EQ(inspector.figure(tiny)->window().pos(), QPoint(300, 100));
+    EXPECT_EQ(probe.figure(tiny)->position(), QPoint(300, 100));
+    EXPECT_EQ(probe.figure(tiny)->window().pos(), QPoint(300, 100));
 }
 
 TEST_F(CharacterEngineTest, MoveToKeepsTheWholeFigureOnTheScreen)
@@ -172,7 +172,7 @@ TEST_F(CharacterEngineTest, MoveToKeepsTheWholeFigureOnTheScreen)
     const AgentClientId client = attached("Main");
     engine.moveTo(client, tiny, -500, 100000, 0);
     ASSERT_TRUE(settled());
-    EXPECT_EQ(inspector.figure(tiny)->position(), QPoint(screen.left(), screen.bottom() + 1 - 64));
+    EXPECT_EQ(probe.figure(tiny)->position(), QPoint(screen.left(), screen.bottom() + 1 - 64));
 }
 
 TEST(ClampToScreen, PlacesTheFrameInsideTheAvailableArea)
@@ -198,7 +198,7 @@ TEST_F(CharacterEngineTest, AHiddenFigureAppearsBeforeItPlaysOrSpeaks)
     const AgentClientId client = attached("Main");
     engine.speak(client, tiny, "Hello");
     ASSERT_TRUE(settled());
-    EXPECT_TRUE(inspector.figure(tiny)->isShown());
+    EXPECT_TRUE(probe.figure(tiny)->isShown());
     EXPECT_EQ(spoken, QStringList{"Hello"});
 }
 
@@ -206,33 +206,33 @@ TEST_F(CharacterEngineTest, MenuHideAndStopTalkingDropPendingRequests)
 {
     QStringList slowSpoken;
     CharacterEngine slow(library, nullptr, fakeSpeech(&slowSpoken, 60000));
-    EngineInspector slowInspector(slow);
+    EngineProbe slowProbe(slow);
     QStringList log;
-    slowInspector.onRequestStarted([&](const QString&, const QString& request) { log << request; });
+    slowProbe.onRequestStarted([&](const QString&, const QString& request) { log << request; });
     const AgentClientId client = slow.openClient("Main");
     slow.load(client, tiny, file);
     slow.show(client, tiny, ShowArgument::Omitted);
     slow.speak(client, tiny, "A long speech");
     slow.speak(client, tiny, "Dropped by stop");
-    ASSERT_TRUE(waitUntil([&] { return slowInspector.figure(tiny)->activity() == FigureActivity::Speaking; }));
-    emit slowInspector.figure(tiny)->window().stopTalkingRequested();
-    ASSERT_TRUE(waitUntil([&] { return slowInspector.figure(tiny)->activity() == FigureActivity::Resting; }));
+    ASSERT_TRUE(waitUntil([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Speaking; }));
+    emit slowProbe.figure(tiny)->window().stopTalkingRequested();
+    ASSERT_TRUE(waitUntil([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Resting; }));
     EXPECT_EQ(slowSpoken, QStringList{"A long speech"});
 
     slow.speak(client, tiny, "Cut short");
     slow.play(client, tiny, "Wave");
-    ASSERT_TRUE(waitUntil([&] { return slowInspector.figure(tiny)->activity() == FigureActivity::Speaking; }));
-    emit slowInspector.figure(tiny)->window().hideRequested();
-    ASSERT_TRUE(waitUntil([&] { return slowInspector.figure(tiny)->activity() == FigureActivity::Hidden; }));
+    ASSERT_TRUE(waitUntil([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Speaking; }));
+    emit slowProbe.figure(tiny)->window().hideRequested();
+    ASSERT_TRUE(waitUntil([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Hidden; }));
     EXPECT_EQ(log, (QStringList{"Show", "Speak A long speech", "Speak Cut short", "Hide"}));
-    EXPECT_EQ(slowInspector.pendingRequests(tiny), 0u);
+    EXPECT_EQ(slowProbe.pendingRequests(tiny), 0u);
 }
 
 TEST_F(CharacterEngineTest, ReleasingALinkStopsTheSpeechItAskedForButNotAnothers)
 {
     QStringList slowSpoken;
     CharacterEngine slow(library, nullptr, fakeSpeech(&slowSpoken, 60000));
-    EngineInspector slowInspector(slow);
+    EngineProbe slowProbe(slow);
     const AgentClientId main = slow.openClient("Main_alrm");
     slow.load(main, tiny, file);
     const AgentClientId test = slow.openClient("Agnt_test");
@@ -240,31 +240,31 @@ TEST_F(CharacterEngineTest, ReleasingALinkStopsTheSpeechItAskedForButNotAnothers
     slow.show(main, tiny, ShowArgument::Omitted);
     slow.speak(main, tiny, "Said by the main window");
     slow.speak(test, tiny, "A very long typed text");
-    ASSERT_TRUE(waitUntil([&] { return slowInspector.figure(tiny)->activity() == FigureActivity::Speaking; }));
+    ASSERT_TRUE(waitUntil([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Speaking; }));
     slow.unload(test, tiny);  // another link's speech goes on
-    EXPECT_FALSE(waitUntil([&] { return slowInspector.figure(tiny)->activity() != FigureActivity::Speaking; }, 200));
+    EXPECT_FALSE(waitUntil([&] { return slowProbe.figure(tiny)->activity() != FigureActivity::Speaking; }, 200));
 
-    emit slowInspector.figure(tiny)->window().stopTalkingRequested();
-    ASSERT_TRUE(waitUntil([&] { return slowInspector.figure(tiny)->activity() == FigureActivity::Resting; }));
+    emit slowProbe.figure(tiny)->window().stopTalkingRequested();
+    ASSERT_TRUE(waitUntil([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Resting; }));
 
     const AgentClientId again = slow.openClient("Agnt_test");
     slow.load(again, tiny, file);
     slow.speak(again, tiny, "Another long typed text");
-    ASSERT_TRUE(waitUntil([&] { return slowInspector.figure(tiny)->activity() == FigureActivity::Speaking; }));
+    ASSERT_TRUE(waitUntil([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Speaking; }));
     slow.closeClient(again);  // the window unloads while its text is read
-    ASSERT_TRUE(waitUntil([&] { return slowInspector.figure(tiny)->activity() == FigureActivity::Resting; }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Resting; }, 1000));
     EXPECT_EQ(slowSpoken, (QStringList{"Said by the main window", "Another long typed text"}));
-    EXPECT_TRUE(slowInspector.figure(tiny)->isShown());
+    EXPECT_TRUE(slowProbe.figure(tiny)->isShown());
 }
 
 TEST_F(CharacterEngineTest, AnAnimationHoldsItsLastPoseOnlyForItsContinuation)
 {
     const AgentClientId client = attached("Main");
-    const int armPart = inspector.figure(tiny)->character().partIndex("arm");
+    const int armPart = probe.figure(tiny)->character().partIndex("arm");
     QList<double> armAtStart;
-    inspector.onRequestStarted([&](const QString&, const QString& request) {
+    probe.onRequestStarted([&](const QString&, const QString& request) {
         if (request.startsWith("Play") && request != "Play Hold")
-            armAtStart << inspector.figure(tiny)->pose().parts[size_t(armPart)].rotation;
+            armAtStart << probe.figure(tiny)->pose().parts[size_t(armPart)].rotation;
     });
     engine.show(client, tiny, ShowArgument::Omitted);
     engine.play(client, tiny, "Hold");
@@ -295,7 +295,7 @@ TEST_F(CharacterEngineTest, AWindowTakingHimOverRightAfterTheLastReleaseKeepsHim
     engine.show(intro, tiny, ShowArgument::Omitted);
     ASSERT_TRUE(settled());
     HideCounter counter;
-    inspector.figure(tiny)->window().installEventFilter(&counter);
+    probe.figure(tiny)->window().installEventFilter(&counter);
     // The splash's hand-over: release, then the main window attaches and greets.
     engine.unload(intro, tiny);
     const AgentClientId main = attached("Main");
@@ -307,13 +307,13 @@ TEST_F(CharacterEngineTest, AWindowTakingHimOverRightAfterTheLastReleaseKeepsHim
     spin(700);  // past the hand-over time
     EXPECT_EQ(started, (QStringList{"Show", "MoveTo 55 175 100", "Show", "Play Wave", "Speak Welcome"}));
     EXPECT_EQ(counter.hides, 0);
-    EXPECT_TRUE(inspector.figure(tiny)->window().isVisible());
+    EXPECT_TRUE(probe.figure(tiny)->window().isVisible());
 
     // Nobody takes him over: he goes after the hand-over time.
     engine.unload(main, tiny);
     spin(100);
-    EXPECT_TRUE(inspector.figure(tiny)->window().isVisible());
-    ASSERT_TRUE(waitUntil([&] { return !inspector.figure(tiny)->window().isVisible(); }));
+    EXPECT_TRUE(probe.figure(tiny)->window().isVisible());
+    ASSERT_TRUE(waitUntil([&] { return !probe.figure(tiny)->window().isVisible(); }));
     EXPECT_EQ(started.last(), "Hide");
 }
 
@@ -333,7 +333,7 @@ TEST_F(CharacterEngineTest, LoopingAnimationsStillEndTheirRequests)
         const QString path = looping.write("Looping.acs", character);
         QStringList said;
         CharacterEngine loopEngine(library, nullptr, fakeSpeech(&said));
-        EngineInspector loopInspector(loopEngine);
+        EngineProbe loopProbe(loopEngine);
         const AgentClientId client = loopEngine.openClient("Main");
         loopEngine.load(client, tiny, path);
         loopEngine.show(client, tiny, ShowArgument::Omitted);
@@ -342,7 +342,7 @@ TEST_F(CharacterEngineTest, LoopingAnimationsStillEndTheirRequests)
         loopEngine.speak(client, tiny, "Still here");
         EXPECT_TRUE(waitUntil([&] { return said == QStringList{"Still here"}; }));
         loopEngine.unload(client, tiny);
-        EXPECT_TRUE(waitUntil([&] { return !loopInspector.figure(tiny)->isShown(); }));
+        EXPECT_TRUE(waitUntil([&] { return !loopProbe.figure(tiny)->isShown(); }));
     }
 }
 
@@ -350,7 +350,7 @@ TEST_F(CharacterEngineTest, TheFigureIsTheLibrarysParseTitledWithTheNameInTheFil
 {
     // Known to the windows as "Wizard", named "Tiny" by his file.
     engine.load(engine.openClient("Main"), "Wizard", file);
-    Figure& figure = *inspector.figure("Wizard");
+    Figure& figure = *probe.figure("Wizard");
     EXPECT_EQ(figure.window().windowTitle(), "Tiny");
     // Whoever shares the library (the program's pictures) shares this parse.
     EXPECT_EQ(&figure.character(), library.load(file).get());

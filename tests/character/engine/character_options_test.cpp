@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "EngineInspector.h"
+#include "EngineProbe.h"
 #include "EngineTestSupport.h"
 #include "character/engine/CharacterEngine.h"
 #include "character/engine/CharacterOptionsMenu.h"
@@ -162,7 +162,7 @@ TEST_F(CharacterOptionsInTheEngine, ChosenInHisRightClickMenuTheyApplyAndAreRepo
     std::vector<CharacterOptions> reported;
     QObject::connect(&engine, &CharacterEngine::optionsChosen, &engine,
                      [&](const CharacterOptions& options) { reported.push_back(options); });
-    FigureWindow& window = EngineInspector(engine).figure(tiny)->window();
+    FigureWindow& window = EngineProbe(engine).figure(tiny)->window();
     // The menu opens at the right click, as the user sees it; he turns the voice off.
     chooseInNextMenu("Voice");
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(10, 10), window.mapToGlobal(QPoint(10, 10)));

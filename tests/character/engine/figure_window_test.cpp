@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 
-#include "EngineInspector.h"
+#include "EngineProbe.h"
 #include "EngineTestSupport.h"
 #include "character/engine/CharacterEngine.h"
 #include "character/engine/CharacterParser.h"
@@ -35,16 +35,16 @@ protected:
         client = engine.openClient("Main");
         engine.load(client, "Merlin", "Merlin.acs");
     }
-    FigureWindow& window() { return inspector.figure("Merlin")->window(); }
+    FigureWindow& window() { return probe.figure("Merlin")->window(); }
     bool resting()
     {
-        return waitUntil([&] { return inspector.figure("Merlin")->activity() == FigureActivity::Resting && inspector.pendingRequests("Merlin") == 0; });
+        return waitUntil([&] { return probe.figure("Merlin")->activity() == FigureActivity::Resting && probe.pendingRequests("Merlin") == 0; });
     }
 
     QStringList spoken;
     CharacterLibrary library;
     CharacterEngine engine{library, nullptr, fakeSpeech(&spoken)};
-    EngineInspector inspector{engine};
+    EngineProbe probe{engine};
     AgentClientId client = 0;
 };
 
@@ -101,7 +101,7 @@ TEST_F(FigureWindowTest, ADragMovesHimAndIsNotAClick)
     send(QEvent::MouseButtonRelease, {94, 70}, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(window().pos(), QPoint(330, 180));
-    EXPECT_EQ(inspector.figure("Merlin")->position(), QPoint(330, 180));  // the next move starts from here
+    EXPECT_EQ(probe.figure("Merlin")->position(), QPoint(330, 180));  // the next move starts from here
 }
 
 TEST(FigureRenderer, RendersCrisplyAtTwiceTheScaleAndHidesPropsAtRest)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What tests and benchmarks look at inside a CharacterEngine: a character's figure, how
+// What tests and benchmarks probe inside a CharacterEngine: a character's figure, how
 // many links hold it, its pending requests, and each request as it starts. The engine
 // carries none of this in its own interface.
 
@@ -11,20 +11,20 @@
 
 namespace vellori::testing {
 
-class EngineInspector {
+class EngineProbe {
 public:
     using StartWatcher = std::function<void(const QString& characterId, const QString& request)>;
 
-    explicit EngineInspector(CharacterEngine& engine) : engine_(engine)
+    explicit EngineProbe(CharacterEngine& engine) : engine_(engine)
     {
         engine_.requestStarted_ = [this](const QString& characterId, const Request& request) {
             for (const StartWatcher& watcher : watchers_)
                 watcher(characterId, request.describe());
         };
     }
-    ~EngineInspector() { engine_.requestStarted_ = nullptr; }
-    EngineInspector(const EngineInspector&) = delete;
-    EngineInspector& operator=(const EngineInspector&) = delete;
+    ~EngineProbe() { engine_.requestStarted_ = nullptr; }
+    EngineProbe(const EngineProbe&) = delete;
+    EngineProbe& operator=(const EngineProbe&) = delete;
 
     // The figure of a loaded character, or null.
     Figure* figure(const QString& characterId) const
