@@ -2,6 +2,9 @@
 // CPU used while Merlin stands on screen with nothing to do: blinks and the occasional
 // idle animation only. Target: at most 0.3 % of one core over 60 s.
 // VELLORI_IDLE_SECONDS shortens the watch for a quick look.
+// idleAnimations plays each of his idle animations in turn, so that the cost of one, and
+// of one of its frames on a real display, can be compared between builds without waiting
+// for him to pick one himself.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <QApplication>
@@ -9,7 +12,10 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "character/engine/FigureWindow.h"
+
 #include "character/engine/CharacterEngine.h"
+#include "tests/support/EngineProbe.h"
 
 using namespace vellori;
 
@@ -63,6 +69,51 @@ void standIdle(benchmark::State& state)
     }
 }
 BENCHMARK(standIdle)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Waits until the figure has nothing left to do; rarely enough not to weigh on the figure.
+void waitUntilResting(const testing::EngineProbe& probe)
+{
+    const Figure* figure = probe.figure(QStringLiteral("Merlin"));
+    while (figure->activity() != FigureActivity::Resting || probe.pendingRequests(QStringLiteral("Merlin")) > 0)
+        runFor(250);
+}
+
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+void idleAnimations(benchmark::State& state)
+{
+    CharacterLibrary library;
+    CharacterEngine engine(library, nullptr, [] { return std::make_unique<SilentSpeech>(); });
+    const testing::EngineProbe probe(engine);
+    const AgentClientId client = engine.openClient(QStringLiteral("Bench"));
+    engine.load(client, QStringLiteral("Merlin"), QStringLiteral("Merlin.acs"));
+    engine.moveTo(client, QStringLiteral("Merlin"), 200, 200, 0);
+    engine.show(client, QStringLiteral("Merlin"), ShowArgument::Omitted);
+    waitUntilResting(probe);
+    const QStringList idles = library.load(QStringLiteral("Merlin.acs"))->roles.idle;
+    PaintCounter paints;
+    probe.figure(QStringLiteral("Merlin"))->window().installEventFilter(&paints);
+    int played = 0;
+    double used = 0;
+    for (auto _ : state) {
+        const QString& name = idles[played++ % idles.size()];
+        const double before = cpuSeconds();
+        engine.play(client, QStringLiteral("Merlin"), name);
+        waitUntilResting(probe);
+        used += cpuSeconds() - before;
+    }
+    state.counters["cpu_ms_per_animation"] = 1000.0 * used / double(played);
+    state.counters["frames_per_animation"] = double(paints.count) / double(played);
+}
+BENCHMARK(idleAnimations)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

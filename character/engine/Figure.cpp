@@ -20,6 +20,11 @@ constexpr int blinkMs = 130;
 // A speech whose mouth has not moved for this long has stalled: the watchdog ends it.
 constexpr int speechStallMs = 15000;
 constexpr int firstIdleMs = 20000;    // idle animations are rare: standing still costs nothing
+// A slow movement moves a part less than this between two frames: such a frame looks as
+// the one on screen does, and is not drawn.
+constexpr double unseenShiftDevicePixels = 0.5;
+// How far ahead the next frame worth drawing is looked for: a held pose sleeps this long.
+constexpr int lookAheadMs = 1000;
 
 int randomBetween(int low, int high)
 {
@@ -68,7 +73,7 @@ Figure::Figure(std::shared_ptr<const CharacterData> character, std::unique_ptr<S
                               character_->size, available);
     window_->move(position_);
 
-    frameTimer_.setInterval(frameIntervalMs);
+    frameTimer_.setSingleShot(true);
     frameTimer_.setTimerType(Qt::PreciseTimer);
     blinkTimer_.setSingleShot(true);
     idleTimer_.setSingleShot(true);
@@ -225,8 +230,6 @@ void Figure::runClip(PoseTimeline timeline, FigureActivity activity)
     clock_.start();
     soundedUntilMs_ = -1;
     onFrame();
-    if (timeline_)
-        frameTimer_.start();
 }
 
 void Figure::onFrame()
@@ -244,9 +247,26 @@ void Figure::onFrame()
         const double progress = applyEasing(Easing::InOut, double(elapsed) / moveDuration_);
         moveWindow(moveFrom_ + (moveTo_ - moveFrom_) * progress);
     }
-    showFrame();
-    if (clipEndedAt(elapsed))
-        onClipEnded();
+    const bool ended = clipEndedAt(elapsed);
+    showFrame(ended ? FrameNeed::Exact : FrameNeed::Changed);
+    if (ended)
+        return onClipEnded();
+    frameTimer_.start(nextFrameDelay(elapsed));
+}
+
+int Figure::nextFrameDelay(int elapsedMs)
+{
+    // Walking moves the window and speaking the mouth: every frame shows something new.
+    if (activity_ == FigureActivity::Moving || activity_ == FigureActivity::Speaking || !onScreen_)
+        return frameIntervalMs;
+    // Otherwise sleep through the frames that would look as the one on screen does.
+    for (int ahead = frameIntervalMs; ahead < lookAheadMs; ahead += frameIntervalMs) {
+        const int at = elapsedMs + ahead;
+        if (clipEndedAt(at) || !timeline_->soundsReached(elapsedMs, at).isEmpty()
+            || renderer_.deviceShift(*onScreen_, shownPose(timeline_->poseAt(at)), onScreenRatio_) >= unseenShiftDevicePixels)
+            return ahead;
+    }
+    return lookAheadMs;
 }
 
 bool Figure::clipEndedAt(int elapsedMs) const
@@ -377,8 +397,7 @@ void Figure::blink()
     if (!shown_)
         return;
     blinking_ = !blinking_;
-    if (!frameTimer_.isActive())
-        showFrame();
+    showFrame();
     if (blinking_)
         blinkTimer_.start(blinkMs);
     else
@@ -393,13 +412,23 @@ void Figure::moveWindow(QPoint topLeft)
         speech_->setAnchor(frameRect());
 }
 
-void Figure::showFrame()
+FigurePose Figure::shownPose(FigurePose pose) const
 {
-    FigurePose shown = pose_;
     if (speechMouth_)
-        shown.mouth = *speechMouth_;
-    shown.eyesClosed = shown.eyesClosed || blinking_;
+        pose.mouth = *speechMouth_;
+    pose.eyesClosed = pose.eyesClosed || blinking_;
+    return pose;
+}
+
+void Figure::showFrame(FrameNeed need)
+{
+    FigurePose shown = shownPose(pose_);
     const qreal ratio = window_->devicePixelRatioF();
+    if (need == FrameNeed::Changed && onScreen_ && onScreenRatio_ == ratio
+        && renderer_.deviceShift(*onScreen_, shown, ratio) < unseenShiftDevicePixels)
+        return;
+    onScreen_ = shown;
+    onScreenRatio_ = ratio;
     for (const std::optional<ShownFrame>& recent : recentFrames_)
         if (recent && recent->ratio == ratio && recent->pose == shown)
             return window_->setFrame(recent->image, recent->shape);

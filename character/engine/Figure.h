@@ -72,6 +72,7 @@ private:
     void startReturn(FigureActivity next);
     void runClip(PoseTimeline timeline, FigureActivity activity);
     void onFrame();
+    int nextFrameDelay(int elapsedMs);
     bool clipEndedAt(int elapsedMs) const;
     void onClipEnded();
     void settle();
@@ -82,7 +83,11 @@ private:
     void idle();
     void scheduleBlink();
     void moveWindow(QPoint topLeft);
-    void showFrame();
+    // Draws the pose, unless `Changed` and it would look as the frame on screen does.
+    enum class FrameNeed { Exact, Changed };
+    void showFrame(FrameNeed need = FrameNeed::Exact);
+    // `pose` with the speaking mouth and the blink on it.
+    FigurePose shownPose(FigurePose pose) const;
     QRect frameRect() const;
 
     std::shared_ptr<const CharacterData> character_;
@@ -119,6 +124,8 @@ private:
         QRegion shape;
     };
     std::array<std::optional<ShownFrame>, 2> recentFrames_;
+    std::optional<FigurePose> onScreen_;  // what the window shows now, and at which ratio
+    qreal onScreenRatio_ = 0;
 
     QPoint position_;
     QPoint moveFrom_;

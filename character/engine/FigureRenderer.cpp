@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <QPainter>
 
 namespace vellori {
@@ -70,37 +71,70 @@ bool FigureRenderer::isShown(int index, const FigurePose& pose) const
     return true;
 }
 
-void FigureRenderer::paint(QPainter& painter, const FigurePose& pose, qreal scale)
+void FigureRenderer::place(const FigurePose& pose, Placement& placement) const
 {
     const auto& parts = character_->parts;
-    world_.resize(parts.size());
-    opacity_.resize(parts.size());
-    visible_.resize(parts.size());
+    placement.world.resize(parts.size());
+    placement.opacity.resize(parts.size());
+    placement.visible.resize(parts.size());
     // Parents come first in the rig, so one pass resolves the whole hierarchy.
     for (size_t index = 0; index < parts.size(); ++index) {
         const PartPose& partPose = pose.parts[index];
         const QTransform local = localTransform(parts[index], partPose);
         const int parent = parts[index].parent;
-        world_[index] = parent < 0 ? local : local * world_[size_t(parent)];
-        opacity_[index] = partPose.opacity * (parent < 0 ? 1.0 : opacity_[size_t(parent)]);
-        visible_[index] = partPose.visible && (parent < 0 || visible_[size_t(parent)]);
+        placement.world[index] = parent < 0 ? local : local * placement.world[size_t(parent)];
+        placement.opacity[index] = partPose.opacity * (parent < 0 ? 1.0 : placement.opacity[size_t(parent)]);
+        placement.visible[index] = partPose.visible && (parent < 0 || placement.visible[size_t(parent)]);
     }
+}
+
+bool FigureRenderer::isDrawn(int index, const FigurePose& pose, const Placement& placement) const
+{
+    const size_t slot = size_t(index);
+    return placement.visible[slot] && placement.opacity[slot] > 0.004 && isShown(index, pose);
+}
+
+void FigureRenderer::paint(QPainter& painter, const FigurePose& pose, qreal scale)
+{
+    place(pose, placement_);
     const QTransform base = painter.worldTransform();
     const qreal baseOpacity = painter.opacity();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (int index : drawOrder_) {
-        const size_t slot = size_t(index);
-        if (!visible_[slot] || opacity_[slot] <= 0.004 || !isShown(index, pose))
+        if (!isDrawn(index, pose, placement_))
             continue;
         const CachedPart& part = cachedPart(index, scale);
         if (part.image.isNull())
             continue;
-        painter.setWorldTransform(world_[slot] * base);
-        painter.setOpacity(baseOpacity * opacity_[slot]);
+        painter.setWorldTransform(placement_.world[size_t(index)] * base);
+        painter.setOpacity(baseOpacity * placement_.opacity[size_t(index)]);
         painter.drawImage(part.area, part.image);
     }
     painter.setWorldTransform(base);
     painter.setOpacity(baseOpacity);
+}
+
+double FigureRenderer::deviceShift(const FigurePose& from, const FigurePose& to, qreal scale)
+{
+    constexpr double visibleFade = 1.0 / 128;
+    place(from, placement_);
+    place(to, otherPlacement_);
+    double longest = 0;
+    for (int index : drawOrder_) {
+        const size_t slot = size_t(index);
+        const bool drawnBefore = isDrawn(index, from, placement_);
+        if (drawnBefore != isDrawn(index, to, otherPlacement_)
+            || (drawnBefore && std::abs(placement_.opacity[slot] - otherPlacement_.opacity[slot]) >= visibleFade))
+            return std::numeric_limits<double>::infinity();
+        if (!drawnBefore)
+            continue;
+        const QRectF area = cachedPart(index, scale).area;
+        for (const QPointF corner : {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()}) {
+            const QPointF travel = otherPlacement_.world[slot].map(corner) - placement_.world[slot].map(corner);
+            longest = std::max(longest, std::hypot(travel.x(), travel.y()) * scale);
+        }
+    }
+    return longest;
 }
 
 const FigureRenderer::CachedPart& FigureRenderer::cachedPart(int index, qreal scale)

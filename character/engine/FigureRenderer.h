@@ -25,11 +25,21 @@ public:
     QImage render(const FigurePose& pose, qreal devicePixelRatio);
     // Paints into `painter`, whose coordinates are the art's, scaled by `scale` on the device.
     void paint(QPainter& painter, const FigurePose& pose, qreal scale);
+    // How far the picture moves between two poses drawn at `scale`: the longest way any
+    // corner of a drawn part travels, in device pixels. Another picture (a part shown or
+    // hidden, another mouth, the eyes, a fade) is infinitely far.
+    double deviceShift(const FigurePose& from, const FigurePose& to, qreal scale);
 
     static constexpr qsizetype cacheBudgetBytes = 24 * 1024 * 1024;
     qsizetype cachedBytes() const { return cachedBytes_; }
 
 private:
+    // Where each part lies, how opaque and whether visible, parents before children.
+    struct Placement {
+        std::vector<QTransform> world;
+        std::vector<double> opacity;
+        std::vector<bool> visible;
+    };
     struct CachedPart {
         QImage image;
         QRectF area;  // where the image lies in art coordinates
@@ -39,6 +49,8 @@ private:
     void renderPart(CachedPart& part, int index, qreal scale);
     void makeRoomFor(qsizetype bytes);
     bool isShown(int index, const FigurePose& pose) const;
+    bool isDrawn(int index, const FigurePose& pose, const Placement& placement) const;
+    void place(const FigurePose& pose, Placement& placement) const;
 
     std::shared_ptr<const CharacterData> character_;
     QSvgRenderer svg_;
@@ -49,9 +61,8 @@ private:
     std::vector<std::unique_ptr<CachedPart>> cache_;
     qsizetype cachedBytes_ = 0;
     quint64 drawCount_ = 0;
-    std::vector<QTransform> world_;
-    std::vector<double> opacity_;
-    std::vector<bool> visible_;
+    Placement placement_;
+    Placement otherPlacement_;
 };
 
 } // namespace vellori

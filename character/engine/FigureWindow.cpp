@@ -29,18 +29,29 @@ FigureWindow::FigureWindow(const QString& title, QSize size)
 
 void FigureWindow::setFrame(const QImage& frame, const QRegion& shape)
 {
+    const bool sameFrame = frame.cacheKey() == frame_.cacheKey();
     frame_ = frame;
-    // The shape is what makes him look cut out on a desktop without a compositor.
     if (shape != shape_) {
         shape_ = shape;
-        setMask(shape_.isEmpty() ? QRegion(0, 0, 1, 1) : shape_);
+        applyShape();
     }
-    update();
+    if (!sameFrame)
+        update();
+}
+
+void FigureWindow::applyShape()
+{
+    // The shape is what makes him look cut out on a desktop without a compositor. It is
+    // set on the native window alone: as a widget mask it would also clip every paint to
+    // hundreds of rectangles, and a frame would be blended span by span instead of copied.
+    if (QWindow* handle = windowHandle())
+        handle->setMask(shape_.isEmpty() ? QRegion(0, 0, 1, 1) : shape_);
 }
 
 void FigureWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    applyShape();  // the native window may be new, and it maps after this
     if (!keepAbovePending_ && windowHandle())
         windowHandle()->installEventFilter(this);
     keepAbovePending_ = true;
@@ -59,10 +70,9 @@ bool FigureWindow::eventFilter(QObject* watched, QEvent* event)
 
 void FigureWindow::paintEvent(QPaintEvent*)
 {
+    // The frame covers the whole window, clear pixels included: one copy, no blend.
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.drawImage(QPointF(0, 0), frame_);
 }
 

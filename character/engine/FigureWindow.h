@@ -18,7 +18,8 @@ public:
     // `title` names the character, as its file does.
     FigureWindow(const QString& title, QSize size);
 
-    // `frame` carries its device pixel ratio; `shape` is in logical pixels.
+    // `frame` carries its device pixel ratio; `shape` is in logical pixels. The frame on
+    // screen given again is not painted again.
     void setFrame(const QImage& frame, const QRegion& shape);
     // What the menu shows as set.
     void setOptions(const CharacterOptions& options) { options_ = options; }
@@ -40,6 +41,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void applyShape();
+
     CharacterOptions options_;
     QImage frame_;
     QRegion shape_;

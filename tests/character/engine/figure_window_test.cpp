@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <functional>
+#include <limits>
+#include <vector>
 #include <gtest/gtest.h>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QWindow>
 
 #include "EngineProbe.h"
 #include "EngineTestSupport.h"
@@ -63,7 +67,8 @@ TEST_F(FigureWindowTest, IsShapedToTheArtAndNotRedrawnWhileStandingStill)
 {
     engine.show(client, "Merlin", ShowArgument::Omitted);
     ASSERT_TRUE(resting());
-    const QRegion shape = window().mask();
+    ASSERT_NE(window().windowHandle(), nullptr);
+    const QRegion shape = window().windowHandle()->mask();  // what the window system is given
     EXPECT_TRUE(shape.contains(QPoint(64, 90)));   // the robe
     EXPECT_FALSE(shape.contains(QPoint(2, 2)));    // the empty corner lets clicks through
     EXPECT_FALSE(shape.contains(QPoint(125, 125)));
@@ -80,6 +85,32 @@ TEST_F(FigureWindowTest, IsShapedToTheArtAndNotRedrawnWhileStandingStill)
     spin(600);
     EXPECT_GE(counter.count, 5);
     window().removeEventFilter(&counter);
+}
+
+// A pose held in an animation is not drawn again, and the frame left on screen when it
+// ends is the exact one, not the last frame that looked close enough to skip.
+TEST_F(FigureWindowTest, AHeldPoseIsNotDrawnAgainAndTheLastFrameIsExact)
+{
+    engine.show(client, "Merlin", ShowArgument::Omitted);
+    ASSERT_TRUE(resting());
+    PaintCounter counter;
+    window().installEventFilter(&counter);
+    engine.play(client, "Merlin", "IdleLookAround");  // holds its glance from 400 to 1100 ms
+    spin(520);
+    counter.count = 0;
+    spin(480);
+    window().removeEventFilter(&counter);
+    EXPECT_LE(counter.count, 3);  // a blink (shut, open) and a late frame; at 30 a second, 15
+    ASSERT_TRUE(resting());
+
+    FigureRenderer renderer(library.load("Merlin.acs"));
+    const qreal ratio = window().devicePixelRatioF();
+    FigurePose rest = FigurePose::rest(probe.figure("Merlin")->character());
+    const QImage open = renderer.render(rest, ratio);
+    rest.eyesClosed = true;
+    const QImage shut = renderer.render(rest, ratio);
+    const QImage shown = window().grab().toImage().convertToFormat(open.format());
+    EXPECT_TRUE(shown == open || shown == shut);
 }
 
 TEST_F(FigureWindowTest, ADragMovesHimAndIsNotAClick)
@@ -130,6 +161,46 @@ TEST(FigureRenderer, RendersCrisplyAtTwiceTheScaleAndHidesPropsAtRest)
     FigurePose reading = rest;
     reading.parts[size_t(merlin->partIndex("book"))].visible = true;
     EXPECT_NE(renderer.render(reading, 2.0), twice);
+}
+
+// How far the picture moves decides whether a frame is drawn: a move is measured on the
+// device, and any change of picture counts as far.
+TEST(FigureRenderer, MeasuresHowFarThePictureMovesOnTheDevice)
+{
+    CharacterLibrary library;
+    const auto merlin = library.load("Merlin.acs");
+    FigureRenderer renderer(merlin);
+    const FigurePose rest = FigurePose::rest(*merlin);
+    const auto part = [&](FigurePose& pose, const char* id) -> PartPose& { return pose.parts[size_t(merlin->partIndex(id))]; };
+    const double far = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        std::function<void(FigurePose&)> change;
+        qreal scale;
+        double low;
+        double high;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](FigurePose&) {}, 1.0, 0, 0},
+        {"the head a quarter pixel right", [&](FigurePose& p) { part(p, "head").x = 0.25; }, 1.0, 0.25, 0.25},
+        {"the same at twice the scale", [&](FigurePose& p) { part(p, "head").x = 0.25; }, 2.0, 0.5, 0.5},
+        {"the robe, and with it the head, one pixel down", [&](FigurePose& p) { part(p, "robe").y = 1; }, 1.0, 1, 1},
+        {"the head turned by a degree", [&](FigurePose& p) { part(p, "head").rotation = 1; }, 1.0, 0.3, 2},
+        {"the hidden book moved far", [&](FigurePose& p) { part(p, "book").x = 40; }, 1.0, 0, 0},
+        {"the book shown", [&](FigurePose& p) { part(p, "book").visible = true; }, 1.0, far, far},
+        {"another mouth", [](FigurePose& p) { p.mouth = Viseme::Open; }, 1.0, far, far},
+        {"the eyes shut", [](FigurePose& p) { p.eyesClosed = true; }, 1.0, far, far},
+        {"the hat half faded", [&](FigurePose& p) { part(p, "hat").opacity = 0.5; }, 1.0, far, far},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FigurePose changed = rest;
+        c.change(changed);
+        const double shift = renderer.deviceShift(rest, changed, c.scale);
+        EXPECT_GE(shift, c.low);
+        EXPECT_LE(shift, c.high);
+        EXPECT_EQ(renderer.deviceShift(changed, rest, c.scale), shift);
+    }
 }
 
 // At fractional scales a logical pixel spans parts of two device pixels: the shape must
