@@ -35,6 +35,17 @@ void renderGreetFrame(benchmark::State& state)
 }
 BENCHMARK(renderGreetFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// The window shape of one frame alone, at 1x, 1.25x, 1.5x and 2x (the argument in percent).
+void shapeOfFrame(benchmark::State& state)
+{
+    const auto character = merlin();
+    FigureRenderer renderer(character);
+    const QImage frame = renderer.render(FigurePose::rest(*character), qreal(state.range(0)) / 100);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(opaqueRegion(frame));
+}
+BENCHMARK(shapeOfFrame)->Arg(100)->Arg(125)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+
 // The first frame also renders every part once into the cache.
 void renderFirstFrame(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "character/engine/FigureWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 #include <QApplication>
@@ -134,6 +135,19 @@ std::pair<int, int> devicePixelsOf(int index, qreal ratio, int limit)
     return {std::min(first, limit), std::min(std::max(last, first + 1), limit)};
 }
 
+// Marks each device column that is fairly opaque in any of the device rows [top, bottom).
+void markOpaqueColumns(const QImage& source, int top, int bottom, std::vector<quint8>& marks)
+{
+    quint8* __restrict columns = marks.data();
+    const size_t width = marks.size();
+    std::fill_n(columns, width, quint8(0));
+    for (int row = top; row < bottom; ++row) {
+        const QRgb* __restrict line = reinterpret_cast<const QRgb*>(source.constScanLine(row));
+        for (size_t column = 0; column < width; ++column)
+            columns[column] |= quint8((line[column] >> 24) > 64);
+    }
+}
+
 } // namespace
 
 QRegion opaqueRegion(const QImage& image)
@@ -148,19 +162,18 @@ QRegion opaqueRegion(const QImage& image)
     for (int x = 0; x < width; ++x)
         columns[size_t(x)] = devicePixelsOf(x, ratio, source.width());
     QVector<QRect> runs;
-    std::vector<const QRgb*> lines;
+    std::vector<quint8> opaqueColumns(size_t(source.width()));
     // A logical pixel belongs to the shape when any of its device pixels is fairly opaque.
     for (int y = 0; y < height; ++y) {
         const auto [top, bottom] = devicePixelsOf(y, ratio, source.height());
-        lines.clear();
-        for (int row = top; row < bottom; ++row)
-            lines.push_back(reinterpret_cast<const QRgb*>(source.constScanLine(row)));
+        markOpaqueColumns(source, top, bottom, opaqueColumns);
         int runStart = -1;
         for (int x = 0; x <= width; ++x) {
             bool opaque = false;
-            for (size_t row = 0; x < width && row < lines.size() && !opaque; ++row)
-                for (int column = columns[size_t(x)].first; column < columns[size_t(x)].second && !opaque; ++column)
-                    opaque = qAlpha(lines[row][column]) > 64;
+            if (x < width) {
+                const auto [first, last] = columns[size_t(x)];
+                opaque = std::any_of(opaqueColumns.begin() + first, opaqueColumns.begin() + last, [](quint8 o) { return o != 0; });
+            }
             if (opaque && runStart < 0)
                 runStart = x;
             if (!opaque && runStart >= 0) {
