@@ -2,9 +2,9 @@
 // CPU used while Merlin stands on screen with nothing to do: blinks and the occasional
 // idle animation only. Target: at most 0.3 % of one core over 60 s.
 // VELLORI_IDLE_SECONDS shortens the watch for a quick look.
-// idleAnimations plays each of his idle animations in turn, so that the cost of one, and
-// of one of its frames on a real display, can be compared between builds without waiting
-// for him to pick one himself.
+// idleAnimation plays each of his idle animations in turn, so that the cost of one, and
+// of its frames on a real display, can be compared between builds without waiting for him
+// to pick one himself.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <QApplication>
@@ -88,7 +88,8 @@ public:
     }
 };
 
-void idleAnimations(benchmark::State& state)
+// One of his idle animations, by its place in the file's list, played again and again.
+void idleAnimation(benchmark::State& state)
 {
     CharacterLibrary library;
     CharacterEngine engine(library, nullptr, [] { return std::make_unique<SilentSpeech>(); });
@@ -98,22 +99,21 @@ void idleAnimations(benchmark::State& state)
     engine.moveTo(client, QStringLiteral("Merlin"), 200, 200, 0);
     engine.show(client, QStringLiteral("Merlin"), ShowArgument::Omitted);
     waitUntilResting(probe);
-    const QStringList idles = library.load(QStringLiteral("Merlin.acs"))->roles.idle;
+    const QString name = library.load(QStringLiteral("Merlin.acs"))->roles.idle.value(int(state.range(0)));
+    state.SetLabel(name.toStdString());
     PaintCounter paints;
     probe.figure(QStringLiteral("Merlin"))->window().installEventFilter(&paints);
-    int played = 0;
     double used = 0;
     for (auto _ : state) {
-        const QString& name = idles[played++ % idles.size()];
         const double before = cpuSeconds();
         engine.play(client, QStringLiteral("Merlin"), name);
         waitUntilResting(probe);
         used += cpuSeconds() - before;
     }
-    state.counters["cpu_ms_per_animation"] = 1000.0 * used / double(played);
-    state.counters["frames_per_animation"] = double(paints.count) / double(played);
+    state.counters["cpu_ms_per_animation"] = 1000.0 * used / double(state.iterations());
+    state.counters["frames_per_animation"] = double(paints.count) / double(state.iterations());
 }
-BENCHMARK(idleAnimations)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(idleAnimation)->DenseRange(0, 2)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
