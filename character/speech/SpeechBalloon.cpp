@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QHideEvent>
+#include <QShowEvent>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QScreen>
@@ -41,8 +42,10 @@ QRect screenAround(const QRect& figure)
 
 SpeechBalloon::SpeechBalloon(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                          | Qt::WindowDoesNotAcceptFocus)
+                          | Qt::WindowDoesNotAcceptFocus | Qt::BypassWindowManagerHint)
 {
+    // Kept from the window manager, as a tooltip is: a managed balloon, put away after a
+    // sentence and shown again at another size, could come back as an empty frame.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setFont(balloonFont());
@@ -71,6 +74,15 @@ void SpeechBalloon::setShownLength(int shownLength)
         return;
     shownLength_ = shownLength;
     update();
+    // No window manager keeps it on top: a window raised meanwhile is passed again.
+    if (isVisible())
+        raise();
+}
+
+void SpeechBalloon::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    raise();  // mapped again, an unmanaged window keeps its old place in the stack
 }
 
 void SpeechBalloon::setAnchor(const QRect& figure)

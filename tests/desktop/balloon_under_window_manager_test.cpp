@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The speech balloon under a window manager: put away after one sentence and shown again
+// for the next at another size, it shows its own picture on screen, never an empty frame.
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "X11Desktop.h"
+#include "character/speech/SpeechBalloon.h"
+
+namespace vellori::testing {
+namespace {
+
+// The share of `place` on screen that shows the balloon's cream fill.
+double creamShare(const QRect& place)
+{
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, place.x(), place.y(), place.width(), place.height()).toImage();
+    int cream = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            cream += (shot.pixel(x, y) & 0xffffff) == 0xffffe1;
+    return double(cream) / std::max(1, shot.width() * shot.height());
+}
+
+TEST(BalloonUnderWindowManager, EachSentenceShowsItsOwnBalloonOnScreen)
+{
+    const std::unique_ptr<X11Desktop> desktop = X11Desktop::open();
+    if (!desktop)
+        GTEST_SKIP() << "needs an X11 display (QT_QPA_PLATFORM=xcb) with openbox installed";
+    const QRect figure(400, 300, 128, 128);
+    SpeechBalloon balloon;
+    for (const QString text : {QStringLiteral("Hi! I am Merlin."), QStringLiteral(" Welcome to Vellori!"),
+                               QStringLiteral("A third sentence, longer than the two before it.")}) {
+        SCOPED_TRACE(text.toStdString());
+        balloon.startSpeech(text, figure);
+        const QRect place = balloon.geometry();  // where it goes beside the figure
+        balloon.show();
+        QTest::qWait(400);
+        EXPECT_GT(creamShare(place), 0.3);
+        balloon.hide();
+        QTest::qWait(300);
+    }
+}
+
+} // namespace
+} // namespace vellori::testing
