@@ -12,9 +12,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "character/engine/FigureWindow.h"
-
 #include "character/engine/CharacterEngine.h"
+#include "character/engine/FigureWindow.h"
 #include "tests/support/EngineProbe.h"
 
 using namespace vellori;

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "X11Desktop.h"
@@ -43,6 +44,34 @@ TEST(BalloonUnderWindowManager, EachSentenceShowsItsOwnBalloonOnScreen)
         balloon.hide();
         QTest::qWait(300);
     }
+}
+
+// Kept from the manager, the balloon must still stay above the windows it raises: one
+// raised over its place while he speaks does not hide his words.
+TEST(BalloonUnderWindowManager, StaysAboveAWindowRaisedOverIt)
+{
+    const std::unique_ptr<X11Desktop> desktop = X11Desktop::open();
+    if (!desktop)
+        GTEST_SKIP() << "needs an X11 display (QT_QPA_PLATFORM=xcb) with openbox installed";
+    SpeechBalloon balloon;
+    balloon.startSpeech(QStringLiteral("Hi! I am Merlin."), QRect(400, 300, 128, 128));
+    const QRect place = balloon.geometry();
+    balloon.show();
+    QTest::qWait(300);
+    ASSERT_GT(creamShare(place), 0.3);
+
+    QWidget other;
+    other.setGeometry(place.adjusted(-40, -40, 40, 40));
+    other.setStyleSheet(QStringLiteral("background: #203040"));
+    other.show();
+    ASSERT_TRUE(desktop->waitUntilManaged(other));
+    other.raise();
+    other.activateWindow();
+    QTest::qWait(300);
+    EXPECT_GT(creamShare(place), 0.3);
+    balloon.setShownLength(3);
+    QTest::qWait(300);
+    EXPECT_GT(creamShare(place), 0.3);
 }
 
 } // namespace
