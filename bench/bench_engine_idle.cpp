@@ -77,16 +77,6 @@ void waitUntilResting(const testing::EngineProbe& probe)
         runFor(250);
 }
 
-class PaintCounter : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        count += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
 // One of his idle animations, by its place in the file's list, played again and again.
 void idleAnimation(benchmark::State& state)
 {
@@ -100,8 +90,8 @@ void idleAnimation(benchmark::State& state)
     waitUntilResting(probe);
     const QString name = library.load(QStringLiteral("Merlin.acs"))->roles.idle.value(int(state.range(0)));
     state.SetLabel(name.toStdString());
-    PaintCounter paints;
-    probe.figure(QStringLiteral("Merlin"))->window().installEventFilter(&paints);
+    const FigureWindow& window = probe.figure(QStringLiteral("Merlin"))->window();
+    const int framesBefore = window.framesShown();
     double used = 0;
     for (auto _ : state) {
         const double before = cpuSeconds();
@@ -110,7 +100,7 @@ void idleAnimation(benchmark::State& state)
         used += cpuSeconds() - before;
     }
     state.counters["cpu_ms_per_animation"] = 1000.0 * used / double(state.iterations());
-    state.counters["frames_per_animation"] = double(paints.count) / double(state.iterations());
+    state.counters["frames_per_animation"] = double(window.framesShown() - framesBefore) / double(state.iterations());
 }
 BENCHMARK(idleAnimation)->DenseRange(0, 2)->Iterations(10)->Unit(benchmark::kMillisecond);
 

@@ -14,6 +14,9 @@ namespace vellori {
 namespace {
 
 constexpr int frameIntervalMs = 30;   // a little over 30 frames a second
+// His idle gestures are slow, and they are what an idle desktop pays for: half the
+// frames are enough for them, whoever asks for one.
+constexpr int idleFrameIntervalMs = 2 * frameIntervalMs;
 constexpr int returnMs = 250;         // blend back to rest after an animation
 constexpr int holdBeforeSettleMs = 400;
 constexpr int blinkMs = 130;
@@ -187,7 +190,7 @@ void Figure::appear()
     shown_ = true;
     window_->move(position_);
     runClip(PoseTimeline(*character_, *character_->animation(character_->roles.appear), FigurePose::rest(*character_)),
-            FigureActivity::Appearing);
+            FigureActivity::Appearing, frameIntervalMs);
     // The first frame is drawn before the window maps, so it never flashes empty.
     window_->show();
     scheduleBlink();
@@ -215,18 +218,20 @@ void Figure::startSpeaking(const QString& text)
 
 void Figure::startClip(const Animation& animation, FigureActivity activity)
 {
-    runClip(PoseTimeline(*character_, animation, pose_), activity);
+    const bool idleGesture = character_->roles.idle.contains(animation.name);
+    runClip(PoseTimeline(*character_, animation, pose_), activity, idleGesture ? idleFrameIntervalMs : frameIntervalMs);
 }
 
 void Figure::startReturn(FigureActivity next)
 {
-    runClip(PoseTimeline::toRest(*character_, pose_, returnMs), next);
+    runClip(PoseTimeline::toRest(*character_, pose_, returnMs), next, frameIntervalMs);
 }
 
-void Figure::runClip(PoseTimeline timeline, FigureActivity activity)
+void Figure::runClip(PoseTimeline timeline, FigureActivity activity, int frameStepMs)
 {
     timeline_.emplace(std::move(timeline));
     activity_ = activity;
+    frameStepMs_ = frameStepMs;
     clock_.start();
     soundedUntilMs_ = -1;
     onFrame();
@@ -260,7 +265,7 @@ int Figure::nextFrameDelay(int elapsedMs)
     if (activity_ == FigureActivity::Moving || activity_ == FigureActivity::Speaking || !onScreen_)
         return frameIntervalMs;
     // Otherwise sleep through the frames that would look as the one on screen does.
-    for (int ahead = frameIntervalMs; ahead < lookAheadMs; ahead += frameIntervalMs) {
+    for (int ahead = frameStepMs_; ahead < lookAheadMs; ahead += frameStepMs_) {
         const int at = elapsedMs + ahead;
         if (clipEndedAt(at) || !timeline_->soundsReached(elapsedMs, at).isEmpty()
             || renderer_.deviceShift(*onScreen_, shownPose(timeline_->poseAt(at)), onScreenRatio_) >= unseenShiftDevicePixels)

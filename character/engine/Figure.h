@@ -70,7 +70,7 @@ private:
     void startSpeaking(const QString& text);
     void startClip(const Animation& animation, FigureActivity activity);
     void startReturn(FigureActivity next);
-    void runClip(PoseTimeline timeline, FigureActivity activity);
+    void runClip(PoseTimeline timeline, FigureActivity activity, int frameStepMs);
     void onFrame();
     int nextFrameDelay(int elapsedMs);
     bool clipEndedAt(int elapsedMs) const;
@@ -109,6 +109,7 @@ private:
     FigurePose pose_;
     QElapsedTimer clock_;
     int soundedUntilMs_ = -1;  // keys up to here have had their sounds
+    int frameStepMs_ = 0;      // how far apart the frames of this clip may be
     QTimer frameTimer_;
     QTimer blinkTimer_;
     QTimer idleTimer_;

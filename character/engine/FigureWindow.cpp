@@ -8,12 +8,14 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVector>
 #include <QWindow>
 
 #include "base/WindowManagerHints.h"
 #include "character/engine/CharacterOptionsMenu.h"
+#include "character/engine/X11FigureSurface.h"
 
 namespace vellori {
 
@@ -26,17 +28,26 @@ FigureWindow::FigureWindow(const QString& title, QSize size)
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(size);
     setWindowTitle(title);
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        surface_ = X11FigureSurface::forWindow(std::uint32_t(winId()));
+    setAttribute(Qt::WA_PaintOnScreen, surface_ != nullptr);
 }
+
+FigureWindow::~FigureWindow() = default;
 
 void FigureWindow::setFrame(const QImage& frame, const QRegion& shape)
 {
     const bool sameFrame = frame.cacheKey() == frame_.cacheKey();
     frame_ = frame;
+    framesShown_ += sameFrame ? 0 : 1;
+    // The picture first: where the outline grows, the server fills in the new one.
+    if (surface_ && !sameFrame)
+        surface_->present(std::uint32_t(winId()), frame_);
     if (shape != shape_) {
         shape_ = shape;
         applyShape();
     }
-    if (!sameFrame)
+    if (!sameFrame && !surface_)
         update();
 }
 
@@ -53,6 +64,8 @@ void FigureWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     applyShape();  // the native window may be new, and it maps after this
+    if (surface_)
+        surface_->setExposeEvents(true);
     if (!keepAbovePending_ && windowHandle())
         windowHandle()->installEventFilter(this);
     keepAbovePending_ = true;
@@ -65,12 +78,26 @@ bool FigureWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == windowHandle() && event->type() == QEvent::Expose && keepAbovePending_ && windowHandle()->isExposed()) {
         keepAbovePending_ = false;
         requestKeepAbove(*windowHandle());
+        if (surface_)
+            surface_->setExposeEvents(false);
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void FigureWindow::paintEvent(QPaintEvent*)
+QPaintEngine* FigureWindow::paintEngine() const
 {
+    return surface_ ? nullptr : QWidget::paintEngine();
+}
+
+void FigureWindow::paintEvent(QPaintEvent* event)
+{
+    // A grab renders into a picture of its own, and that is painted as anywhere else.
+    if (surface_ && !redirected(nullptr)) {
+        const qreal ratio = devicePixelRatioF();
+        const QRect area = event->rect();
+        return surface_->repaint(QRect(QPoint(int(area.left() * ratio), int(area.top() * ratio)),
+                                       QSize(int(std::ceil(area.width() * ratio)) + 1, int(std::ceil(area.height() * ratio)) + 1)));
+    }
     // The frame covers the whole window, clear pixels included: one copy, no blend.
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QPalette>
 #include <QScreen>
+#include <QWidget>
 #include <QWindow>
 
 #include "../engine/EngineTestSupport.h"
@@ -25,56 +27,132 @@ int distance(QRgb a, QRgb b)
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
 
-TEST(FigureOnScreen, IsDrawnWholeAtTheScreenScale)
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "needs an X display (run inside scripts/headless.sh)";
-    QStringList spoken;
-    CharacterLibrary library;
-    CharacterEngine engine(library, nullptr, fakeSpeech(&spoken));
-    const AgentClientId client = engine.openClient("Main");
-    engine.load(client, "Merlin", "Merlin.acs");
-    engine.moveTo(client, "Merlin", 100, 100, 0);
-    engine.show(client, "Merlin", ShowArgument::Omitted);
-    Figure& figure = *EngineProbe(engine).figure("Merlin");
-    ASSERT_TRUE(waitUntil([&] { return figure.activity() == FigureActivity::Resting && figure.window().windowHandle()->isExposed(); }));
-    spin(300);  // let the last frame reach the screen
-
-    const qreal ratio = figure.window().devicePixelRatioF();
-    EXPECT_DOUBLE_EQ(ratio, qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
-    FigureRenderer renderer(library.load("Merlin.acs"));
-    const QImage frame = renderer.render(FigurePose::rest(figure.character()), ratio);
-    QScreen* screen = figure.window().screen();
-    const QImage shot = screen->grabWindow(0, 100, 100, 128, 128).toImage().convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(shot.size(), frame.size()) << "screenshot and frame differ in size";
-
-    // Solid pixels of the picture must show on screen as drawn. The eyes may be mid-blink,
-    // so a few pixels are let off; a row or column cut out by the shape is not.
+// How much of a picture's solid part the screen fails to show.
+struct Mismatch {
     int solid = 0;
     int wrong = 0;
-    std::vector<int> wrongInRow(size_t(frame.height()));
-    std::vector<int> solidInRow(size_t(frame.height()));
+    int rowsCut = 0;  // rows of which more than half is wrong
+};
+
+Mismatch compareSolidPixels(const QImage& frame, const QImage& shot)
+{
+    Mismatch result;
     for (int y = 0; y < frame.height(); ++y) {
+        int solidInRow = 0;
+        int wrongInRow = 0;
         for (int x = 0; x < frame.width(); ++x) {
             const QRgb drawn = frame.pixel(x, y);
             if (qAlpha(drawn) < 255)
                 continue;
-            ++solid;
-            ++solidInRow[size_t(y)];
-            if (distance(drawn, shot.pixel(x, y)) > 24) {
-                ++wrong;
-                ++wrongInRow[size_t(y)];
-            }
+            ++solidInRow;
+            wrongInRow += distance(drawn, shot.pixel(x, y)) > 24;
         }
+        result.solid += solidInRow;
+        result.wrong += wrongInRow;
+        result.rowsCut += solidInRow > 8 && wrongInRow * 2 > solidInRow;
     }
-    int rowsCut = 0;
-    for (size_t y = 0; y < wrongInRow.size(); ++y)
-        rowsCut += solidInRow[y] > 8 && wrongInRow[y] * 2 > solidInRow[y];
-    EXPECT_GT(solid, frame.width() * frame.height() / 5);
-    EXPECT_LT(wrong, solid / 100) << wrong << " of " << solid << " solid pixels are not on screen";
-    EXPECT_EQ(rowsCut, 0);
+    return result;
+}
+
+class FigureOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X display (run inside scripts/headless.sh)";
+        client = engine.openClient("Main");
+        engine.load(client, "Merlin", "Merlin.acs");
+        engine.moveTo(client, "Merlin", 100, 100, 0);
+        engine.show(client, "Merlin", ShowArgument::Omitted);
+        ASSERT_TRUE(waitUntil([&] { return resting() && figure().window().windowHandle()->isExposed(); }));
+        spin(300);  // let the last frame reach the screen
+    }
+    Figure& figure() { return *EngineProbe(engine).figure("Merlin"); }
+    bool resting() { return figure().activity() == FigureActivity::Resting; }
+    QImage shot(QSize size)
+    {
+        return figure().window().screen()->grabWindow(0, 100, 100, size.width(), size.height()).toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+    QImage restFrame()
+    {
+        FigureRenderer renderer(library.load("Merlin.acs"));
+        return renderer.render(FigurePose::rest(figure().character()), figure().window().devicePixelRatioF());
+    }
+
+    QStringList spoken;
+    CharacterLibrary library;
+    CharacterEngine engine{library, nullptr, fakeSpeech(&spoken)};
+    AgentClientId client = 0;
+};
+
+TEST_F(FigureOnScreen, IsDrawnWholeAtTheScreenScale)
+{
+    const qreal ratio = figure().window().devicePixelRatioF();
+    EXPECT_DOUBLE_EQ(ratio, qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
+    const QImage frame = restFrame();
+    const QImage screen = shot(QSize(128, 128));
+    ASSERT_EQ(screen.size(), frame.size()) << "screenshot and frame differ in size";
+
+    // Solid pixels of the picture must show on screen as drawn. The eyes may be mid-blink,
+    // so a few pixels are let off; a row or column cut out by the shape is not.
+    const Mismatch mismatch = compareSolidPixels(frame, screen);
+    EXPECT_GT(mismatch.solid, frame.width() * frame.height() / 5);
+    EXPECT_LT(mismatch.wrong, mismatch.solid / 100) << mismatch.wrong << " of " << mismatch.solid << " solid pixels are not on screen";
+    EXPECT_EQ(mismatch.rowsCut, 0);
     if (!qEnvironmentVariableIsEmpty("VELLORI_SCREENSHOT_DIR"))
-        shot.save(QStringLiteral("%1/figure-at-%2.png").arg(qEnvironmentVariable("VELLORI_SCREENSHOT_DIR")).arg(ratio));
+        screen.save(QStringLiteral("%1/figure-at-%2.png").arg(qEnvironmentVariable("VELLORI_SCREENSHOT_DIR")).arg(ratio));
+}
+
+// Counts the expose events a window receives.
+class ExposeCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Expose;
+        return false;
+    }
+};
+
+// Frames of a gesture reach the screen as the window was given them, each one whole,
+// and his outline growing wakes nothing: the display fills it in by itself.
+TEST_F(FigureOnScreen, EachFrameOfAGestureReachesTheScreen)
+{
+    ExposeCounter exposes;
+    figure().window().windowHandle()->installEventFilter(&exposes);
+    engine.play(client, "Merlin", "GestureLeft");
+    for (int sample = 0; sample < 6; ++sample) {
+        spin(110);
+        // Nothing runs between reading the frame and the screen: the picture cannot change.
+        const QImage frame = figure().window().shownFrame();
+        const Mismatch mismatch = compareSolidPixels(frame, shot(QSize(128, 128)));
+        EXPECT_LT(mismatch.wrong, mismatch.solid / 200) << "sample " << sample << ": " << mismatch.wrong << " of " << mismatch.solid;
+    }
+    EXPECT_FALSE(resting()) << "the samples were to fall inside the gesture";
+    EXPECT_EQ(exposes.count, 0);
+}
+
+// A window over him and gone again leaves him whole at once: the display repaints him
+// without waiting for the program to paint.
+TEST_F(FigureOnScreen, IsWholeAgainTheMomentAWindowOverHimGoes)
+{
+    // A plain window: the display saves nothing under it, as it would under a tooltip.
+    QWidget cover(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
+    cover.setAutoFillBackground(true);
+    QPalette red;
+    red.setColor(QPalette::Window, Qt::red);
+    cover.setPalette(red);
+    cover.setGeometry(90, 90, 150, 150);
+    cover.show();
+    ASSERT_TRUE(waitUntil([&] { return cover.windowHandle() && cover.windowHandle()->isExposed(); }));
+    spin(200);
+    const QImage covered = shot(QSize(128, 128));
+    ASSERT_EQ(covered.pixel(64, 90), qRgb(255, 0, 0)) << "the cover is not over him";
+
+    cover.hide();  // and no event loop runs before the screen is read
+    const QImage frame = restFrame();
+    const Mismatch mismatch = compareSolidPixels(frame, shot(QSize(128, 128)));
+    EXPECT_LT(mismatch.wrong, mismatch.solid / 100) << mismatch.wrong << " of " << mismatch.solid << " solid pixels are not on screen";
 }
 
 } // namespace

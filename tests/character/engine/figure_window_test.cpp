@@ -14,6 +14,7 @@
 #include "character/engine/CharacterPortrait.h"
 #include "character/engine/FigureRenderer.h"
 #include "character/engine/FigureWindow.h"
+#include "character/engine/X11FigureSurface.h"
 
 using namespace vellori;
 using namespace vellori::testing;
@@ -133,6 +134,35 @@ TEST_F(FigureWindowTest, ADragMovesHimAndIsNotAClick)
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(window().pos(), QPoint(330, 180));
     EXPECT_EQ(probe.figure("Merlin")->position(), QPoint(330, 180));  // the next move starts from here
+}
+
+// Only the rectangle that changed goes to the display again.
+TEST(ChangedRect, HoldsEveryChangedPixelAndNoMore)
+{
+    QImage before(40, 30, QImage::Format_ARGB32_Premultiplied);
+    before.fill(Qt::transparent);
+    const auto with = [&](std::vector<QPoint> changed) {
+        QImage after = before.copy();
+        for (QPoint point : changed)
+            after.setPixel(point, qRgba(10, 20, 30, 255));
+        return after;
+    };
+    struct Case {
+        const char* what;
+        QImage after;
+        QRect expected;
+    };
+    const std::vector<Case> cases = {
+        {"the same picture", before.copy(), QRect()},
+        {"one pixel", with({{7, 5}}), QRect(7, 5, 1, 1)},
+        {"the corners", with({{0, 0}, {39, 29}}), QRect(0, 0, 40, 30)},
+        {"two apart", with({{30, 2}, {3, 20}}), QRect(3, 2, 28, 19)},
+        {"the last column", with({{39, 10}, {39, 12}}), QRect(39, 10, 1, 3)},
+        {"another size", QImage(41, 30, QImage::Format_ARGB32_Premultiplied), QRect(0, 0, 41, 30)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(changedRect(before, c.after), c.expected) << c.what;
+    EXPECT_EQ(changedRect(QImage(), before), before.rect()) << "nothing shown yet";
 }
 
 TEST(FigureRenderer, RendersCrisplyAtTwiceTheScaleAndHidesPropsAtRest)
