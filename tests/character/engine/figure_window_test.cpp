@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QWindow>
@@ -112,6 +113,22 @@ TEST_F(FigureWindowTest, AHeldPoseIsNotDrawnAgainAndTheLastFrameIsExact)
     const QImage shut = renderer.render(rest, ratio);
     const QImage shown = window().grab().toImage().convertToFormat(open.format());
     EXPECT_TRUE(shown == open || shown == shut);
+}
+
+// His idle gestures are drawn at most every 60 ms. Drawn every 30 ms, as what he is asked
+// to do is, "IdleStrokeBeard" shows about 22 frames a second: his hand moves all along.
+TEST_F(FigureWindowTest, IdleGesturesTakeHalfTheFrames)
+{
+    engine.show(client, "Merlin", ShowArgument::Omitted);
+    ASSERT_TRUE(resting());
+    const int before = window().framesShown();
+    QElapsedTimer clock;
+    clock.start();
+    engine.play(client, "Merlin", "IdleStrokeBeard");
+    spin(2000);  // inside the animation, before its return to rest
+    const double perSecond = (window().framesShown() - before) / (clock.elapsed() / 1000.0);
+    EXPECT_LE(perSecond, 1000.0 / 60 + 1);
+    EXPECT_GE(perSecond, 8);
 }
 
 TEST_F(FigureWindowTest, ADragMovesHimAndIsNotAClick)
