@@ -22,18 +22,6 @@ using namespace vellori::testing;
 
 namespace {
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
-
 class FigureWindowTest : public ::testing::Test {
 protected:
     FigureWindowTest()
@@ -75,18 +63,16 @@ TEST_F(FigureWindowTest, IsShapedToTheArtAndNotRedrawnWhileStandingStill)
     EXPECT_FALSE(shape.contains(QPoint(2, 2)));    // the empty corner lets clicks through
     EXPECT_FALSE(shape.contains(QPoint(125, 125)));
 
-    PaintCounter counter;
-    window().installEventFilter(&counter);
-    // A running frame timer would paint about fifty times here; a blink paints twice
-    // (eyes shut, eyes open) and the first idle animation is far later.
+    // A running frame timer would draw about fifty frames here; a blink shows two (eyes
+    // shut, eyes open) and the first idle animation is far later.
+    int before = window().framesShown();
     spin(1500);
-    EXPECT_LE(counter.count, 2);
+    EXPECT_LE(window().framesShown() - before, 2);
 
-    counter.count = 0;
+    before = window().framesShown();
     engine.play(client, "Merlin", "Greet");  // moving again means frames again
     spin(600);
-    EXPECT_GE(counter.count, 5);
-    window().removeEventFilter(&counter);
+    EXPECT_GE(window().framesShown() - before, 5);
 }
 
 // A pose held in an animation is not drawn again, and the frame left on screen when it
@@ -95,14 +81,11 @@ TEST_F(FigureWindowTest, AHeldPoseIsNotDrawnAgainAndTheLastFrameIsExact)
 {
     engine.show(client, "Merlin", ShowArgument::Omitted);
     ASSERT_TRUE(resting());
-    PaintCounter counter;
-    window().installEventFilter(&counter);
     engine.play(client, "Merlin", "IdleLookAround");  // holds its glance from 400 to 1100 ms
     spin(520);
-    counter.count = 0;
+    const int before = window().framesShown();
     spin(480);
-    window().removeEventFilter(&counter);
-    EXPECT_LE(counter.count, 3);  // a blink (shut, open) and a late frame; at 30 a second, 15
+    EXPECT_LE(window().framesShown() - before, 3);  // a blink (shut, open) and a late frame; at 30 a second, 15
     ASSERT_TRUE(resting());
 
     FigureRenderer renderer(library.load("Merlin.acs"));
@@ -111,7 +94,7 @@ TEST_F(FigureWindowTest, AHeldPoseIsNotDrawnAgainAndTheLastFrameIsExact)
     const QImage open = renderer.render(rest, ratio);
     rest.eyesClosed = true;
     const QImage shut = renderer.render(rest, ratio);
-    const QImage shown = window().grab().toImage().convertToFormat(open.format());
+    const QImage shown = window().shownFrame().convertToFormat(open.format());
     EXPECT_TRUE(shown == open || shown == shut);
 }
 
