@@ -172,6 +172,12 @@ void X11Desktop::minimise(QWidget& window)
     pump(500);
 }
 
+void X11Desktop::activate(QWidget& window)
+{
+    xdotool({"windowactivate", QString::number(idOf(window))});
+    pump(500);
+}
+
 bool X11Desktop::isViewable(QWidget& window)
 {
     auto* reply = xcb_get_window_attributes_reply(connection(), xcb_get_window_attributes(connection(), idOf(window)), nullptr);

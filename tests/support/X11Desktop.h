@@ -31,6 +31,8 @@ public:
     void drag(QPoint from, QPoint to, bool withAlt);
     // What a minimise button or a taskbar asks for: the window iconified, then a moment.
     void minimise(QWidget& window);
+    // What a taskbar's click on an iconified window asks for: it restored and active.
+    void activate(QWidget& window);
     bool isViewable(QWidget& window);
     // What Alt+F4 or a taskbar's close leads to: WM_DELETE_WINDOW sent to the window.
     void requestClose(QWidget& window);

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Merlin under a window manager that unmaps his window and maps it again, as iconifying and
+// restoring do. His window takes no exposes once shown, yet it is known to be on screen
+// again (Qt learns it from the map) and the display shows his picture whole.
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include "../character/engine/EngineTestSupport.h"
+#include "EngineProbe.h"
+#include "X11Desktop.h"
+#include "character/engine/CharacterEngine.h"
+#include "character/engine/FigureRenderer.h"
+#include "character/engine/FigureWindow.h"
+
+namespace vellori::testing {
+namespace {
+
+// The share of the picture's solid pixels that the screen at `topLeft` shows as drawn.
+double shownShare(const QImage& frame, QPoint topLeft)
+{
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, topLeft.x(), topLeft.y(), frame.width(), frame.height()).toImage();
+    int solid = 0;
+    int shown = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            const QRgb drawn = frame.pixel(x, y);
+            if (qAlpha(drawn) < 255)
+                continue;
+            ++solid;
+            const QRgb seen = shot.pixel(x, y);
+            shown += std::max({std::abs(qRed(drawn) - qRed(seen)), std::abs(qGreen(drawn) - qGreen(seen)),
+                               std::abs(qBlue(drawn) - qBlue(seen))}) <= 24;
+        }
+    }
+    return double(shown) / std::max(1, solid);
+}
+
+TEST(FigureUnderWindowManager, IsOnScreenAgainWhenRestored)
+{
+    const std::unique_ptr<X11Desktop> desktop = X11Desktop::open();
+    if (!desktop)
+        GTEST_SKIP() << "needs an X11 display (QT_QPA_PLATFORM=xcb) with openbox installed";
+    QStringList spoken;
+    CharacterLibrary library;
+    CharacterEngine engine(library, nullptr, fakeSpeech(&spoken));
+    const AgentClientId client = engine.openClient("Main");
+    engine.load(client, "Merlin", "Merlin.acs");
+    engine.moveTo(client, "Merlin", 300, 200, 0);
+    engine.show(client, "Merlin", ShowArgument::Omitted);
+    Figure& figure = *EngineProbe(engine).figure("Merlin");
+    FigureWindow& window = figure.window();
+    ASSERT_TRUE(waitUntil([&] { return figure.activity() == FigureActivity::Resting && window.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(desktop->waitUntilManaged(window));
+
+    desktop->minimise(window);
+    ASSERT_TRUE(waitUntil([&] { return !window.windowHandle()->isExposed(); })) << "the window manager did not unmap him";
+    desktop->activate(window);
+    EXPECT_TRUE(waitUntil([&] { return window.windowHandle()->isExposed(); }));
+
+    FigureRenderer renderer(library.load("Merlin.acs"));
+    const QImage rest = renderer.render(FigurePose::rest(figure.character()), window.devicePixelRatioF());
+    EXPECT_GT(shownShare(rest, desktop->screenPosition(window)), 0.97);
+}
+
+} // namespace
+} // namespace vellori::testing
