@@ -8,7 +8,6 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QVector>
 #include <QWindow>
@@ -89,15 +88,12 @@ QPaintEngine* FigureWindow::paintEngine() const
     return surface_ ? nullptr : QWidget::paintEngine();
 }
 
-void FigureWindow::paintEvent(QPaintEvent* event)
+void FigureWindow::paintEvent(QPaintEvent*)
 {
     // A grab renders into a picture of its own, and that is painted as anywhere else.
-    if (surface_ && !redirected(nullptr)) {
-        const qreal ratio = devicePixelRatioF();
-        const QRect area = event->rect();
-        return surface_->repaint(QRect(QPoint(int(area.left() * ratio), int(area.top() * ratio)),
-                                       QSize(int(std::ceil(area.width() * ratio)) + 1, int(std::ceil(area.height() * ratio)) + 1)));
-    }
+    // Qt asks only when the window maps: showing all of it again costs the server little.
+    if (surface_ && !redirected(nullptr))
+        return surface_->repaint(frame_.rect());
     // The frame covers the whole window, clear pixels included: one copy, no blend.
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);

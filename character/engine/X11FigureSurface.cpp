@@ -135,7 +135,7 @@ void X11FigureSurface::bind(std::uint32_t window, QSize size)
     releasePixmap();
     if (window != window_)
         depth_ = depthOf(connection_, window);
-    window_ = boundWindow_ = window;
+    window_ = window;
     pixmapSize_ = size;
     pixmap_ = xcb_generate_id(connection_);
     xcb_create_pixmap(connection_, depth_, pixmap_, window, std::uint16_t(size.width()), std::uint16_t(size.height()));
@@ -152,7 +152,7 @@ void X11FigureSurface::present(std::uint32_t window, const QImage& frame)
         : frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return;
-    if (window != boundWindow_ || image.size() != pixmapSize_)
+    if (!pixmap_ || window != window_ || image.size() != pixmapSize_)
         bind(window, image.size());
     const QRect changed = changedRect(uploaded_, image);
     if (changed.isEmpty())
@@ -182,9 +182,9 @@ void X11FigureSurface::upload(const QImage& frame, const QRect& rect)
 
 void X11FigureSurface::repaint(const QRect& deviceRect)
 {
-    if (!boundWindow_ || deviceRect.isEmpty())
+    if (!pixmap_ || deviceRect.isEmpty())
         return;
-    xcb_clear_area(connection_, 0, boundWindow_, std::int16_t(deviceRect.x()), std::int16_t(deviceRect.y()),
+    xcb_clear_area(connection_, 0, window_, std::int16_t(deviceRect.x()), std::int16_t(deviceRect.y()),
                    std::uint16_t(deviceRect.width()), std::uint16_t(deviceRect.height()));
     xcb_flush(connection_);
 }

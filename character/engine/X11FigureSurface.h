@@ -44,13 +44,12 @@ private:
     void releasePixmap();
 
     xcb_connection_t* connection_;
-    std::uint32_t window_;
+    std::uint32_t window_;  // the native window now; the pixmap is its background
     std::uint8_t depth_;
     std::uint32_t eventMask_;  // what Qt selected on the window
     std::uint32_t pixmap_ = 0;
     std::uint32_t gc_ = 0;
     QSize pixmapSize_;
-    std::uint32_t boundWindow_ = 0;
     QImage uploaded_;  // what the pixmap holds
 };
 
