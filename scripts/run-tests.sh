@@ -11,6 +11,7 @@ sanitized_build=${2:-}   # the same tests built with the sanitizers, when given
 passed=0
 failed=0
 skipped=0
+failures=()   # what failed, named again at the end where a short log still shows it
 
 # Runs one build folder's ctest suite and adds its results to the totals.
 run_ctest() {  # label build-folder
@@ -23,8 +24,9 @@ run_ctest() {  # label build-folder
         total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
         broken=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
         passed=$((passed + total - broken)); failed=$((failed + broken))
+        while read -r line; do failures+=("$label: $line"); done < <(sed -n '/^The following tests FAILED:/,$p' "$log" | grep -E '^[[:space:]]+[0-9]+ - ')
     else
-        echo "=== $label: ctest did not run"; failed=$((failed + 1))
+        echo "=== $label: ctest did not run"; failed=$((failed + 1)); failures+=("$label: ctest did not run")
     fi
     rm -f "$log"
 }
@@ -46,7 +48,7 @@ if [ -x "$root/scripts/fuzz-loader.sh" ]; then
     if "$root/scripts/fuzz-loader.sh" "${VELLORI_FUZZ_SECONDS:-60}"; then
         passed=$((passed + 1))
     else
-        echo "=== fuzz: FAILED"; failed=$((failed + 1))
+        echo "=== fuzz: FAILED"; failed=$((failed + 1)); failures+=("fuzz")
     fi
 fi
 
@@ -58,9 +60,10 @@ for scenario in "$root"/tests/e2e/*.sh; do
     case $status in
         0) echo "=== e2e: $name passed"; passed=$((passed + 1)) ;;
         77) echo "=== e2e: $name skipped"; skipped=$((skipped + 1)) ;;
-        *) echo "=== e2e: $name FAILED ($status)"; failed=$((failed + 1)) ;;
+        *) echo "=== e2e: $name FAILED ($status)"; failed=$((failed + 1)); failures+=("e2e: $name") ;;
     esac
 done
 
+for failure in "${failures[@]}"; do echo "FAILED $failure"; done
 echo "$passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

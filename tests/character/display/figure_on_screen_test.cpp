@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
+#include <QThread>
 #include <QWindow>
 
 #include "../engine/EngineTestSupport.h"
@@ -73,6 +74,19 @@ protected:
     {
         return figure().window().screen()->grabWindow(0, 100, 100, size.width(), size.height()).toImage().convertToFormat(QImage::Format_ARGB32);
     }
+    // How much of the frame the screen fails to show once the window manager has caught
+    // up. A managed shaped window is clipped by the manager's frame too, which takes the
+    // new outline only when the manager gets to it. No event loop runs while this waits,
+    // so the program cannot present anything new: what it gave has to be what shows.
+    Mismatch mismatchOnScreen(const QImage& frame)
+    {
+        Mismatch mismatch = compareSolidPixels(frame, shot(QSize(128, 128)));
+        for (QDeadlineTimer settle(1000); mismatch.wrong >= mismatch.solid / 200 && !settle.hasExpired();) {
+            QThread::msleep(20);
+            mismatch = compareSolidPixels(frame, shot(QSize(128, 128)));
+        }
+        return mismatch;
+    }
     QImage restFrame()
     {
         FigureRenderer renderer(library.load("Merlin.acs"));
@@ -95,7 +109,7 @@ TEST_F(FigureOnScreen, IsDrawnWholeAtTheScreenScale)
 
     // Solid pixels of the picture must show on screen as drawn. The eyes may be mid-blink,
     // so a few pixels are let off; a row or column cut out by the shape is not.
-    const Mismatch mismatch = compareSolidPixels(frame, screen);
+    const Mismatch mismatch = mismatchOnScreen(frame);
     EXPECT_GT(mismatch.solid, frame.width() * frame.height() / 5);
     EXPECT_LT(mismatch.wrong, mismatch.solid / 100) << mismatch.wrong << " of " << mismatch.solid << " solid pixels are not on screen";
     EXPECT_EQ(mismatch.rowsCut, 0);
@@ -121,14 +135,14 @@ TEST_F(FigureOnScreen, EachFrameOfAGestureReachesTheScreen)
     ExposeCounter exposes;
     figure().window().windowHandle()->installEventFilter(&exposes);
     engine.play(client, "Merlin", "GestureLeft");
+    int insideTheGesture = 0;
     for (int sample = 0; sample < 6; ++sample) {
         spin(110);
-        // Nothing runs between reading the frame and the screen: the picture cannot change.
-        const QImage frame = figure().window().shownFrame();
-        const Mismatch mismatch = compareSolidPixels(frame, shot(QSize(128, 128)));
+        insideTheGesture += !resting();
+        const Mismatch mismatch = mismatchOnScreen(figure().window().shownFrame());
         EXPECT_LT(mismatch.wrong, mismatch.solid / 200) << "sample " << sample << ": " << mismatch.wrong << " of " << mismatch.solid;
     }
-    EXPECT_FALSE(resting()) << "the samples were to fall inside the gesture";
+    EXPECT_GE(insideTheGesture, 4) << "the samples were to fall inside the gesture";
     EXPECT_EQ(exposes.count, 0);
 }
 
