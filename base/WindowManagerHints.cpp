@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/WindowManagerHints.h"
 
+#include "base/X11Connection.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QTimer>
-#include <QtGui/qguiapplication_platform.h>
 #include <QWidget>
 #include <QWindow>
 #include <xcb/xcb.h>
@@ -63,12 +63,6 @@ protected:
         return false;
     }
 };
-
-xcb_connection_t* x11Connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 } // namespace
 

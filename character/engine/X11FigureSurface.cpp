@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "character/engine/X11FigureSurface.h"
 
+#include "base/X11Connection.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-#include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
 namespace vellori {
@@ -20,12 +20,6 @@ template <typename Reply>
 ReplyPointer<Reply> owned(Reply* reply)
 {
     return ReplyPointer<Reply>(reply, &std::free);
-}
-
-xcb_connection_t* x11Connection()
-{
-    auto* application = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return application ? application->connection() : nullptr;
 }
 
 // A premultiplied ARGB pixel lies in memory as the X server reads a 24- or 32-bit pixel
