@@ -10,7 +10,8 @@ skip() { echo "$name: skipped: $*"; exit 77; }
 . "$(dirname "$0")/lib/desktop.sh"
 [ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
 [ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
-for tool in faketime xdotool xwininfo; do
+[ -n "$(find_faketime_library)" ] || skip "libfaketime is not installed"
+for tool in xdotool xwininfo; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
@@ -20,7 +21,7 @@ alarm_offset=25          # seconds from the fake start to the alarm
 ring_delay=1.5           # the ring follows the announcement by this much
 work=$(mktemp -d /tmp/$name.XXXXXX)
 export XDG_STATE_HOME=$work/state   # whatever the program keeps stays in this scenario
-faketime_pid=""
+faked_pid=""
 
 cleanup() { stop_faked_program; rm -rf "$work"; }
 trap cleanup EXIT

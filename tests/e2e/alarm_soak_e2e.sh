@@ -18,7 +18,7 @@ skip() { echo "$name: skipped: $*"; exit 77; }
 [ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
 [ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
 command -v xdotool >/dev/null || skip "xdotool is not installed"
-faketime_library=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n1)
+faketime_library=$(find_faketime_library)
 [ -n "$faketime_library" ] || skip "libfaketime is not installed"
 
 export TZ=America/New_York

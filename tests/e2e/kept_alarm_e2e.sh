@@ -11,14 +11,15 @@ skip() { echo "$name: skipped: $*"; exit 77; }
 . "$(dirname "$0")/lib/desktop.sh"
 [ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
 [ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
-for tool in faketime xdotool xwininfo xprop; do
+[ -n "$(find_faketime_library)" ] || skip "libfaketime is not installed"
+for tool in xdotool xwininfo xprop; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
 work=$(mktemp -d /tmp/$name.XXXXXX)
 export XDG_STATE_HOME=$work/state   # whatever the program keeps stays in this scenario
 state_file=$XDG_STATE_HOME/vellori/state.json
-faketime_pid=""
+faked_pid=""
 
 cleanup() { stop_faked_program TERM; rm -rf "$work"; }
 trap cleanup EXIT

@@ -78,21 +78,29 @@ launch_program() {  # [log]
     "$VELLORI_BIN" >"$work/${1:-program}.log" 2>&1 &
     program_pid=$!
 }
+# libfaketime, preloaded straight into the program. Its faketime wrapper is not used: a
+# wrapper that is killed leaves its semaphore behind, and a later one given the same pid
+# then fails to start.
+find_faketime_library() { ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n1; }
 # The program on a clock of its own that starts at "YYYY-MM-DD HH:MM:SS" and runs at the
-# real pace; faketime's pid in faketime_pid, the program is its child.
+# real pace; its pid in faked_pid.
 launch_program_at() {  # time
-    FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "@$1" "$VELLORI_BIN" >"$work/program.log" 2>&1 &
-    faketime_pid=$!
+    FAKETIME="@$1" FAKETIME_DONT_FAKE_MONOTONIC=1 LD_PRELOAD="$(find_faketime_library)" \
+        "$VELLORI_BIN" >"$work/program.log" 2>&1 &
+    faked_pid=$!
 }
-faked_program_pid() { pgrep -P "$faketime_pid" | head -n1; }
+# Its pid while it runs, nothing once it has ended.
+faked_program_pid() {
+    local state
+    state=$(ps -o stat= -p "${faked_pid:-0}" 2>/dev/null) && [[ $state != Z* ]] && echo "$faked_pid"
+}
 stop_faked_program() {  # [signal], TERM unless given
-    [ -n "${faketime_pid:-}" ] || return 0
-    local program
-    program=$(faked_program_pid)
-    [ -n "$program" ] && kill "-${1:-TERM}" "$program" 2>/dev/null
-    kill "$faketime_pid" 2>/dev/null
-    wait "$faketime_pid" 2>/dev/null
-    faketime_pid=""
+    [ -n "${faked_pid:-}" ] || return 0
+    kill "-${1:-TERM}" "$faked_pid" 2>/dev/null
+    wait "$faked_pid" 2>/dev/null
+    # What libfaketime shares with children, left behind when the program could not exit.
+    rm -f "/dev/shm/sem.faketime_sem_$faked_pid" "/dev/shm/faketime_shm_$faked_pid"
+    faked_pid=""
 }
 # File > Exit on the main window; the scenario fails unless the program then ends with
 # status 0.
