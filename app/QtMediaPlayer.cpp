@@ -2,6 +2,7 @@
 #include "app/QtMediaPlayer.h"
 
 #include <QAudioOutput>
+#include <QFile>
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QUrl>
@@ -50,6 +51,7 @@ QtMediaPlayer::~QtMediaPlayer()
     // Stop before the outputs go, so no late status reaches a half-destroyed player.
     player_->disconnect(this);
     player_->stop();
+    player_->setSource(QUrl());  // before the file it reads goes
     player_->setVideoOutput(nullptr);
     // Without a parent window nobody else would free the view.
     if (view_ && !view_->parent())
@@ -96,8 +98,17 @@ void QtMediaPlayer::startAfresh()
     // plays silence or reports the end at once.
     player_->stop();
     player_->setSource(QUrl());
+    // The player reads the file through the program, not by its name: loaded by name, the
+    // backend seeks while its decoder may already be adding its outputs, and the two can
+    // lock each other for good. Read this way, no data flows until this call returns.
+    auto source = std::make_unique<QFile>(fileName_);
+    if (!source->open(QIODevice::ReadOnly)) {
+        emit failed(QStringLiteral("The file %1 cannot be read: %2").arg(fileName_, source->errorString()));
+        return;
+    }
     // A local file URL: the name is never parsed, so blanks, '#' or shell characters stay part of it.
-    player_->setSource(QUrl::fromLocalFile(fileName_));
+    player_->setSourceDevice(source.get(), QUrl::fromLocalFile(fileName_));
+    source_ = std::move(source);
     failureReported_ = false;
     player_->play();
 }

@@ -5,9 +5,11 @@
 
 #include "app/MediaPlayer.h"
 
+#include <memory>
 #include <QPointer>
 
 class QAudioOutput;
+class QFile;
 class QMediaPlayer;
 
 namespace vellori {
@@ -44,6 +46,7 @@ private:
     // position 0; such a pass is started once more before its end is reported.
     bool retryAnEmptyEnd_ = false;
     qint64 reachedMs_ = 0;
+    std::unique_ptr<QFile> source_;  // the file the player reads; it must outlive its use
     QMediaPlayer* player_;
     QAudioOutput* audioOutput_;
     QPointer<QWidget> parent_;
