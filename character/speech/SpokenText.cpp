@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "character/speech/SpokenText.h"
 
+#include <algorithm>
 #include <QDate>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace vellori {
@@ -19,6 +21,64 @@ const QRegularExpression datesAndTimes(QStringLiteral(
 int numberOf(const QRegularExpressionMatch& match, const QString& name)
 {
     return match.captured(name).toInt();
+}
+
+const char* const units[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine",
+                              "ten", "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen",
+                              "seventeen", "eighteen", "nineteen"};
+const char* const tens[] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+
+// 0 to 9999 in words, American style ("two thousand nine", "nineteen oh five" is the year's job).
+QString cardinalWords(int number)
+{
+    if (number < 20)
+        return QString::fromLatin1(units[number]);
+    if (number < 100) {
+        const QString ten = QString::fromLatin1(tens[number / 10]);
+        return number % 10 ? ten + u'-' + QString::fromLatin1(units[number % 10]) : ten;
+    }
+    if (number < 1000) {
+        const QString hundreds = cardinalWords(number / 100) + QStringLiteral(" hundred");
+        return number % 100 ? hundreds + u' ' + cardinalWords(number % 100) : hundreds;
+    }
+    const QString thousands = cardinalWords(number / 1000) + QStringLiteral(" thousand");
+    return number % 1000 ? thousands + u' ' + cardinalWords(number % 1000) : thousands;
+}
+
+QString ordinalWords(int number)
+{
+    static const QHash<QString, QString> irregular{
+        {QStringLiteral("one"), QStringLiteral("first")},   {QStringLiteral("two"), QStringLiteral("second")},
+        {QStringLiteral("three"), QStringLiteral("third")}, {QStringLiteral("five"), QStringLiteral("fifth")},
+        {QStringLiteral("eight"), QStringLiteral("eighth")}, {QStringLiteral("nine"), QStringLiteral("ninth")},
+        {QStringLiteral("twelve"), QStringLiteral("twelfth")}};
+    const QString cardinal = cardinalWords(number);
+    // Only the last word takes the ordinal ending: "twenty-first".
+    const qsizetype lastStart = std::max(cardinal.lastIndexOf(u'-'), cardinal.lastIndexOf(u' ')) + 1;
+    const QString last = cardinal.mid(lastStart);
+    QString ordinal;
+    if (irregular.contains(last))
+        ordinal = irregular.value(last);
+    else if (last.endsWith(u'y'))
+        ordinal = last.chopped(1) + QStringLiteral("ieth");
+    else
+        ordinal = last + QStringLiteral("th");
+    return cardinal.left(lastStart) + ordinal;
+}
+
+// A year as people say it: "twenty twenty-six", "two thousand nine", "nineteen oh five",
+// "nineteen hundred".
+QString yearWords(int year)
+{
+    const int century = year / 100;
+    const int rest = year % 100;
+    if (year < 1000 || year % 1000 == 0 || (century % 10 == 0 && rest < 10))
+        return cardinalWords(year);
+    if (rest == 0)
+        return cardinalWords(century) + QStringLiteral(" hundred");
+    if (rest < 10)
+        return cardinalWords(century) + QStringLiteral(" oh ") + cardinalWords(rest);
+    return cardinalWords(century) + u' ' + cardinalWords(rest);
 }
 
 QString spokenDate(const QRegularExpressionMatch& match, DateOrder order)
@@ -55,12 +115,12 @@ QString spokenDate(const QRegularExpressionMatch& match, DateOrder order)
     const QString monthName = QLocale(QLocale::English).monthName(month);
     switch (order) {
     case DateOrder::DayMonthYear:
-        return QStringLiteral("%1 %2 %3").arg(day).arg(monthName).arg(date.year());
+        return QStringLiteral("the %1 of %2, %3").arg(ordinalWords(day), monthName, yearWords(date.year()));
     case DateOrder::MonthDayYear:
     case DateOrder::YearMonthDay:
         break;
     }
-    return QStringLiteral("%1 %2, %3").arg(monthName).arg(day).arg(date.year());
+    return QStringLiteral("%1 %2, %3").arg(monthName, ordinalWords(day), yearWords(date.year()));
 }
 
 QString spokenTime(const QRegularExpressionMatch& match)

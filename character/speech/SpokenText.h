@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the voice says for a text the program shows: dates and clock times worded as a
-// person reads them ("12/16/2026" as "December 16, 2026", "12:00:00 AM" as "12 midnight"),
-// everything else as given. Word positions in the spoken text map back to the shown text,
+// person reads them ("12/16/2026" as "December sixteenth, twenty twenty-six", "12:00:00 AM"
+// as "12 midnight"), everything else as given. Word positions in the spoken text map back to the shown text,
 // so the balloon shows each word of what it displays while its spoken form is heard.
 
 #include <utility>

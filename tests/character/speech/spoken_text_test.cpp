@@ -32,13 +32,26 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, SpokenWording,
     testing::Values(
         // Dates in the order of the locale's short date.
-        Wording{"12/16/2026", mdy, "December 16, 2026"},
-        Wording{"The date today is: 2/7/2002;", mdy, "The date today is: February 7, 2002;"},
-        Wording{"12-16-2026", mdy, "December 16, 2026"},
-        Wording{"16.12.2026", dmy, "16 December 2026"},
-        Wording{"16/12/2026", dmy, "16 December 2026"},
-        Wording{"2026-12-16", ymd, "December 16, 2026"},
-        Wording{"2/29/2028", mdy, "February 29, 2028"},
+        Wording{"12/16/2026", mdy, "December sixteenth, twenty twenty-six"},
+        Wording{"The date today is: 2/7/2002;", mdy, "The date today is: February seventh, two thousand two;"},
+        Wording{"12-17-2026", mdy, "December seventeenth, twenty twenty-six"},
+        Wording{"16.12.2026", dmy, "the sixteenth of December, twenty twenty-six"},
+        Wording{"21/12/2026", dmy, "the twenty-first of December, twenty twenty-six"},
+        Wording{"2026-12-16", ymd, "December sixteenth, twenty twenty-six"},
+        Wording{"2/29/2028", mdy, "February twenty-ninth, twenty twenty-eight"},
+        // Every kind of ordinal day and of year.
+        Wording{"1/1/2000", mdy, "January first, two thousand"},
+        Wording{"3/2/2009", mdy, "March second, two thousand nine"},
+        Wording{"3/3/2010", mdy, "March third, twenty ten"},
+        Wording{"5/5/1905", mdy, "May fifth, nineteen oh five"},
+        Wording{"8/8/1900", mdy, "August eighth, nineteen hundred"},
+        Wording{"9/9/1999", mdy, "September ninth, nineteen ninety-nine"},
+        Wording{"11/12/2100", mdy, "November twelfth, twenty-one hundred"},
+        Wording{"10/20/2101", mdy, "October twentieth, twenty-one oh one"},
+        Wording{"7/22/1066", mdy, "July twenty-second, ten sixty-six"},
+        Wording{"6/23/1000", mdy, "June twenty-third, one thousand"},
+        Wording{"4/30/0999", mdy, "April thirtieth, nine hundred ninety-nine"},
+        Wording{"12/31/9999", mdy, "December thirty-first, ninety-nine ninety-nine"},
         // Not dates: left exactly as typed.
         Wording{"16/12/2026", mdy, "16/12/2026"},
         Wording{"2/30/2026", mdy, "2/30/2026"},
@@ -70,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         Wording{"ratio 3:45x", mdy, "ratio 3:45x"},
         // Both in one sentence, and text that merely looks like markup.
         Wording{"Alarm at 7:05:09 PM on 12/16/2026!", mdy,
-                "Alarm at 7 oh 5 PM and 9 seconds on December 16, 2026!"},
+                "Alarm at 7 oh 5 PM and 9 seconds on December sixteenth, twenty twenty-six!"},
         Wording{"<speak>12:00:00 AM</speak>", mdy, "<speak>12 midnight</speak>"},
         Wording{"", mdy, ""}));
 
@@ -80,14 +93,14 @@ TEST(SpokenText, WordsMapBackToTheTextAsShown)
     //                   0123456789012345678901234
     const QString shown = QStringLiteral("On 12/16/2026 at 9:00 AM ok");
     const SpokenText spoken(shown, DateOrder::MonthDayYear);
-    ASSERT_EQ(spoken.text(), QStringLiteral("On December 16, 2026 at 9 AM ok"));
+    ASSERT_EQ(spoken.text(), QStringLiteral("On December sixteenth, twenty twenty-six at 9 AM ok"));
     const auto span = [&](const QString& word) {
         return spoken.shownSpan(int(spoken.text().indexOf(word)), int(word.size()));
     };
     EXPECT_EQ(span(QStringLiteral("On")), std::make_pair(0, 2));
     // Each spoken word of the date stands for the whole date as shown.
     EXPECT_EQ(span(QStringLiteral("December")), std::make_pair(3, 10));
-    EXPECT_EQ(span(QStringLiteral("2026")), std::make_pair(3, 10));
+    EXPECT_EQ(span(QStringLiteral("twenty-six")), std::make_pair(3, 10));
     EXPECT_EQ(span(QStringLiteral("at")), std::make_pair(14, 2));
     EXPECT_EQ(span(QStringLiteral("AM")), std::make_pair(17, 7));
     EXPECT_EQ(span(QStringLiteral("ok")), std::make_pair(25, 2));
