@@ -124,7 +124,7 @@ TEST_F(CharacterEngineTest, MisuseThrowsNamingTheCharacterOrAnimation)
 {
     const AgentClientId client = attached("Main");
     EXPECT_EQ(messageOf([&] { engine.play(client, tiny, "Dance"); }), "Play: the character 'Tiny' has no animation 'Dance'");
-    EXPECT_EQ(messageOf([&] { engine.item(client, "Genie"); }), "Item: the character 'Genie' is not loaded");
+    EXPECT_EQ(messageOf([&] { engine.item(client, "Quillby"); }), "Item: the character 'Quillby' is not loaded");
     EXPECT_EQ(messageOf([&] { engine.load(client, tiny, file); }), "Load: the character 'Tiny' is already loaded");
     const AgentClientId other = engine.openClient("Remind");
     EXPECT_TRUE(messageOf([&] { engine.load(other, tiny, "Missing.acs"); }).startsWith("Cannot load character file 'Missing.acs'"));
