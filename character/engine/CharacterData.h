@@ -68,6 +68,9 @@ struct CharacterRoles {
     QString moveDown;
     QString speaking;
     QStringList idle;
+    // Optional gestures that point at something on the screen's left or right of him.
+    QString pointLeft;
+    QString pointRight;
 };
 
 struct CharacterData {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "character/engine/CharacterEngine.h"
 
+#include <utility>
+
 #include "base/PlatformError.h"
 #include "character/speech/SpeechPresenter.h"
 
@@ -82,14 +84,8 @@ void CharacterEngine::load(AgentClientId id, const QString& characterId, const Q
         slot.figure = std::make_unique<Figure>(std::move(character), speechFactory_(), this);
         Figure* figure = slot.figure.get();
         figure->setUpcoming([this, characterId] { return slots_[characterId].queue.peek(); });
-        // Idle from the moment the request ends, so that nobody finds the queue empty and
-        // the figure resting while the engine still counts it busy; the next request
-        // starts from the event loop, never inside the figure's own call.
-        connect(figure, &Figure::requestDone, this, [this, characterId] {
-            slots_[characterId].busy = false;
-            QMetaObject::invokeMethod(this, [this, characterId] { advance(characterId); },
-                                      Qt::QueuedConnection);
-        });
+        connect(figure, &Figure::requestDone, this, [this, characterId] { onRequestDone(characterId); });
+        connect(figure, &Figure::shownChanged, this, [this, characterId](bool shown) { emit shownChanged(characterId, shown); });
         connect(figure, &Figure::hideRequested, this, [this, characterId] { hideNow(characterId); });
         connect(figure, &Figure::stopTalkingRequested, this, [this, characterId] { stopTalking(characterId); });
         figure->setOptions(options_);
@@ -124,26 +120,22 @@ void CharacterEngine::moveTo(AgentClientId id, const QString& characterId, int x
     request.kind = Request::Kind::MoveTo;
     request.target = QPoint(x, y);
     request.speedMs = std::max(0, speedMs.value_or(defaultMoveSpeedMs));
-    enqueue(id, characterId, std::move(request));
+    submit(id, characterId, std::move(request));
 }
 
 void CharacterEngine::show(AgentClientId id, const QString& characterId, ShowArgument)
 {
     Request request;
     request.kind = Request::Kind::Show;
-    enqueue(id, characterId, std::move(request));
+    submit(id, characterId, std::move(request));
 }
 
 void CharacterEngine::play(AgentClientId id, const QString& characterId, const QString& animation)
 {
-    requireLoaded(client(id, characterId), characterId, "Play");
-    const Animation* found = slots_[characterId].figure->character().animation(animation);
-    if (!found)
-        fail(QStringLiteral("Play: the character '%1' has no animation '%2'").arg(characterId, animation));
     Request request;
     request.kind = Request::Kind::Play;
-    request.text = found->name;
-    enqueue(id, characterId, std::move(request));
+    request.text = animation;
+    submit(id, characterId, std::move(request));
 }
 
 void CharacterEngine::speak(AgentClientId id, const QString& characterId, const QString& text)
@@ -151,25 +143,70 @@ void CharacterEngine::speak(AgentClientId id, const QString& characterId, const 
     Request request;
     request.kind = Request::Kind::Speak;
     request.text = text;
-    enqueue(id, characterId, std::move(request));
+    submit(id, characterId, std::move(request));
 }
 
-void CharacterEngine::enqueue(AgentClientId id, const QString& characterId, Request request)
+RequestId CharacterEngine::submit(AgentClientId id, const QString& characterId, Request request)
 {
     requireLoaded(client(id, characterId), characterId, Request::name(request.kind));
+    Slot& slot = slots_[characterId];
+    if (request.kind == Request::Kind::Play) {
+        const Animation* found = slot.figure->character().animation(request.text);
+        if (!found)
+            fail(QStringLiteral("Play: the character '%1' has no animation '%2'").arg(characterId, request.text));
+        request.text = found->name;
+    }
     request.client = id;
-    slots_[characterId].queue.push(std::move(request));
+    request.id = nextRequest_++;
+    const RequestId submitted = request.id;
+    slot.queue.push(std::move(request));
     advance(characterId);
+    return submitted;
+}
+
+bool CharacterEngine::stop(RequestId id)
+{
+    for (auto& [characterId, slot] : slots_) {
+        if (slot.running && slot.running->id == id) {
+            slot.runningCut = true;
+            slot.figure->interrupt();
+            return true;
+        }
+        const std::vector<RequestId> dropped = slot.queue.drop(id);
+        if (!dropped.empty()) {
+            endDropped(dropped);
+            return true;
+        }
+    }
+    return false;
+}
+
+const CharacterData* CharacterEngine::character(const QString& characterId) const
+{
+    const auto found = slots_.find(characterId);
+    return found == slots_.end() || !found->second.figure ? nullptr : &found->second.figure->character();
+}
+
+bool CharacterEngine::isShown(const QString& characterId) const
+{
+    const auto found = slots_.find(characterId);
+    return found != slots_.end() && found->second.figure && found->second.figure->isShown();
+}
+
+bool CharacterEngine::isSpeaking(const QString& characterId) const
+{
+    const auto found = slots_.find(characterId);
+    return found != slots_.end() && found->second.running && found->second.running->kind == Request::Kind::Speak;
 }
 
 void CharacterEngine::release(AgentClientId id, const QString& characterId)
 {
     clients_[id].characters.erase(characterId);
     Slot& slot = slots_[characterId];
-    slot.queue.dropClient(id);
+    endDropped(slot.queue.dropClient(id));
     // What a window asked Merlin to say ends with its link: a closed window is not read on.
-    if (slot.busy && slot.performer == id)
-        slot.figure->stopTalking();
+    if (slot.running && slot.running->client == id)
+        stopRunningSpeech(slot);
     if (--slot.references > 0)
         return;
     slot.hideAfterRelease->start();
@@ -180,46 +217,88 @@ void CharacterEngine::hideIfUnheld(const QString& characterId)
     Slot& slot = slots_[characterId];
     if (slot.references > 0)
         return;
-    Request hide;
-    hide.kind = Request::Kind::Hide;
-    slot.queue.push(hide);
+    pushByEngine(slot, Request::Kind::Hide);
     advance(characterId);
 }
 
 void CharacterEngine::advance(const QString& characterId)
 {
     Slot& slot = slots_[characterId];
-    if (slot.busy)
+    if (slot.running)
         return;
-    const std::optional<Request> next = slot.queue.takeNext();
+    std::optional<Request> next = slot.queue.takeNext();
     if (!next)
         return;
-    slot.busy = true;
-    slot.performer = next->client;
+    slot.running = std::move(next);
+    slot.runningCut = false;
+    // A copy: the figure may end the request, and with it slot.running, before perform() returns.
+    const Request running = *slot.running;
     if (requestStarted_)
-        requestStarted_(characterId, *next);
-    slot.figure->perform(*next);
+        requestStarted_(characterId, running);
+    emit requestStarted(running.id);
+    if (running.kind == Request::Kind::Speak)
+        emit speakingChanged(characterId, true);
+    slot.figure->perform(running);
+}
+
+void CharacterEngine::onRequestDone(const QString& characterId)
+{
+    Slot& slot = slots_[characterId];
+    if (!slot.running)
+        return;
+    const Request ended = *std::exchange(slot.running, std::nullopt);
+    // Idle from the moment the request ends, so that nobody finds the queue empty and the
+    // figure resting while the engine still counts it busy; the next request starts from
+    // the event loop, never inside the figure's own call.
+    QMetaObject::invokeMethod(this, [this, characterId] { advance(characterId); }, Qt::QueuedConnection);
+    if (ended.kind == Request::Kind::Speak)
+        emit speakingChanged(characterId, false);
+    emit requestEnded(ended.id, !slot.runningCut);
 }
 
 void CharacterEngine::hideNow(const QString& characterId)
 {
     Slot& slot = slots_[characterId];
-    slot.queue.clear();
-    Request hide;
-    hide.kind = Request::Kind::Hide;
-    slot.queue.push(hide);
+    endDropped(slot.queue.clear());
+    pushByEngine(slot, Request::Kind::Hide);
     // The interrupted request reports done, which performs the hide.
-    if (slot.busy)
+    if (slot.running) {
+        slot.runningCut = true;
         slot.figure->interrupt();
-    else
+    } else {
         advance(characterId);
+    }
 }
 
 void CharacterEngine::stopTalking(const QString& characterId)
 {
-    Slot& slot = slots_[characterId];
-    slot.queue.clear();
+    const auto found = slots_.find(characterId);
+    if (found == slots_.end() || !found->second.figure)
+        return;
+    Slot& slot = found->second;
+    endDropped(slot.queue.clear());
+    stopRunningSpeech(slot);
+}
+
+void CharacterEngine::stopRunningSpeech(Slot& slot)
+{
+    if (slot.running && (slot.running->kind == Request::Kind::Speak || slot.running->kind == Request::Kind::Think))
+        slot.runningCut = true;
     slot.figure->stopTalking();
+}
+
+void CharacterEngine::endDropped(const std::vector<RequestId>& dropped)
+{
+    for (const RequestId id : dropped)
+        emit requestEnded(id, false);
+}
+
+void CharacterEngine::pushByEngine(Slot& slot, Request::Kind kind)
+{
+    Request request;
+    request.kind = kind;
+    request.id = nextRequest_++;
+    slot.queue.push(std::move(request));
 }
 
 } // namespace vellori

@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <set>
 #include <QObject>
 #include <QTimer>
@@ -42,6 +44,19 @@ public:
     void play(AgentClientId client, const QString& characterId, const QString& animation) override;
     void speak(AgentClientId client, const QString& characterId, const QString& text) override;
 
+    // Queues `request` for a client that holds the character and returns its id; the
+    // windows' calls above end here too. Throws PlatformError as they do.
+    RequestId submit(AgentClientId client, const QString& characterId, Request request);
+    // Ends one request: taken from the queue if it waits, cut short if it runs. False when
+    // no request of that id waits or runs.
+    bool stop(RequestId id);
+    // Everything waiting is dropped and his speech ends, as his menu's "Stop Talking" does.
+    void stopTalking(const QString& characterId);
+    // A loaded character's data, or null.
+    const CharacterData* character(const QString& characterId) const;
+    bool isShown(const QString& characterId) const;
+    bool isSpeaking(const QString& characterId) const;
+
     // The user's voice and sound choices, for every figure now and to come.
     void setOptions(const CharacterOptions& options);
     const CharacterOptions& options() const { return options_; }
@@ -49,6 +64,12 @@ public:
 signals:
     // The user chose other options in a figure's menu; they already apply.
     void optionsChosen(const vellori::CharacterOptions& options);
+    // Each request submitted is started at most once and ended exactly once; `finished`
+    // is false when it was dropped, stopped or cut short.
+    void requestStarted(vellori::RequestId id);
+    void requestEnded(vellori::RequestId id, bool finished);
+    void shownChanged(const QString& characterId, bool shown);
+    void speakingChanged(const QString& characterId, bool speaking);
 
 private:
     // Looks inside for tests and benchmarks; defined on their side only.
@@ -62,20 +83,22 @@ private:
         std::unique_ptr<Figure> figure;
         RequestQueue queue;
         int references = 0;
-        bool busy = false;
         // The last release hides him only if no window takes him over meanwhile.
         std::unique_ptr<QTimer> hideAfterRelease;
-        AgentClientId performer = Request::engineClient;  // whose request runs while busy
+        std::optional<Request> running;
+        bool runningCut = false;  // stopped before its end: it ends unfinished
     };
 
     Client& client(AgentClientId id, const QString& characterId);
     void requireLoaded(const Client& owner, const QString& characterId, const char* operation) const;
-    void enqueue(AgentClientId id, const QString& characterId, Request request);
     void release(AgentClientId id, const QString& characterId);
     void hideIfUnheld(const QString& characterId);
     void advance(const QString& characterId);
+    void onRequestDone(const QString& characterId);
     void hideNow(const QString& characterId);
-    void stopTalking(const QString& characterId);
+    void stopRunningSpeech(Slot& slot);
+    void endDropped(const std::vector<RequestId>& dropped);
+    void pushByEngine(Slot& slot, Request::Kind kind);
 
     SpeechFactory speechFactory_;
     CharacterOptions options_;
@@ -83,6 +106,7 @@ private:
     std::map<AgentClientId, Client> clients_;
     std::map<QString, Slot> slots_;
     AgentClientId nextClient_ = 1;
+    RequestId nextRequest_ = 1;
     // Hears each request as it leaves the queue; set only by a test's probe.
     std::function<void(const QString& characterId, const Request& request)> requestStarted_;
 };

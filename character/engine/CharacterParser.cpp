@@ -321,6 +321,13 @@ void parseRoles(CharacterData& character, const QJsonObject& root)
         result.idle = textList(roles.value("idle"), "roles.idle");
     for (const QString& idle : result.idle)
         requireAnimation(character, idle, "idle");
+    const std::pair<const char*, QString*> optional[] = {{"pointLeft", &result.pointLeft}, {"pointRight", &result.pointRight}};
+    for (const auto& [role, target] : optional) {
+        if (!roles.contains(role))
+            continue;
+        *target = text(roles.value(role), QStringLiteral("roles.%1").arg(role));
+        requireAnimation(character, *target, role);
+    }
     for (const auto& [key, animation] : character.animations) {
         if (!animation.continuedBy.isEmpty())
             requireAnimation(character, animation.continuedBy, "continuing");

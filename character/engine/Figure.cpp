@@ -2,6 +2,7 @@
 #include "character/engine/Figure.h"
 
 #include <algorithm>
+#include <utility>
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -22,7 +23,8 @@ constexpr int holdBeforeSettleMs = 400;
 constexpr int blinkMs = 130;
 // A speech whose mouth has not moved for this long has stalled: the watchdog ends it.
 constexpr int speechStallMs = 15000;
-constexpr int firstIdleMs = 20000;    // idle animations are rare: standing still costs nothing
+constexpr int firstIdleMs = 20000;
+constexpr int walkToPointMs = 1000;    // idle animations are rare: standing still costs nothing
 // A slow movement moves a part less than this between two frames: such a frame looks as
 // the one on screen does, and is not drawn.
 constexpr double unseenShiftDevicePixels = 0.5;
@@ -87,7 +89,9 @@ Figure::Figure(std::shared_ptr<const CharacterData> character, std::unique_ptr<S
     // Speech must end even if its audio never reports back.
     connect(&speechWatchdog_, &QTimer::timeout, speech_.get(), &SpeechChannel::stop);
     connect(speech_.get(), &SpeechChannel::mouthChanged, this, [this](Viseme viseme) {
-        speechMouth_ = viseme;
+        // A thought keeps his mouth shut.
+        if (!thinking_)
+            speechMouth_ = viseme;
         // A long text is spoken whole: the watchdog waits on a speech that still moves.
         if (activity_ == FigureActivity::Speaking)
             speechWatchdog_.start(std::max(speechWatchdog_.remainingTime(), speechStallMs));
@@ -111,7 +115,7 @@ void Figure::setOptions(const CharacterOptions& options)
 {
     options_ = options;
     speech_->setVoice(withOptions(character_->voice, options));
-    speech_->setVoiceOn(options.voice);
+    speech_->setVoiceOn(options.voice && !thinking_);
     if (!options.soundEffects)
         sounds_->stopAll();
     window_->setOptions(options);
@@ -149,13 +153,19 @@ void Figure::perform(const Request& request)
     }
     case Request::Kind::Play:
     case Request::Kind::Speak:
+    case Request::Kind::Think:
+    case Request::Kind::GestureAt:
         // A hidden character comes out before he acts.
         if (!shown_) {
             deferred_ = request;
             return appear();
         }
         if (request.kind == Request::Kind::Speak)
-            return startSpeaking(request.text);
+            return startSpeaking(request.text, Voice::Heard);
+        if (request.kind == Request::Kind::Think)
+            return startSpeaking(request.text, Voice::Silent);
+        if (request.kind == Request::Kind::GestureAt)
+            return pointAt(request.target);
         playing_ = request.text;
         return startClip(*character_->animation(request.text), FigureActivity::Playing);
     }
@@ -164,6 +174,7 @@ void Figure::perform(const Request& request)
 void Figure::interrupt()
 {
     deferred_.reset();
+    gestureAfterMove_.clear();
     const bool wasSpeaking = activity_ == FigureActivity::Speaking;
     // Set before stop(): the finished() it emits must find nothing left to finish.
     activity_ = shown_ ? FigureActivity::Resting : FigureActivity::Hidden;
@@ -185,9 +196,17 @@ void Figure::stopTalking()
         speech_->stop();
 }
 
+void Figure::setShown(bool shown)
+{
+    if (shown_ == shown)
+        return;
+    shown_ = shown;
+    emit shownChanged(shown);
+}
+
 void Figure::appear()
 {
-    shown_ = true;
+    setShown(true);
     window_->move(position_);
     runClip(PoseTimeline(*character_, *character_->animation(character_->roles.appear), FigurePose::rest(*character_)),
             FigureActivity::Appearing, frameIntervalMs);
@@ -209,11 +228,38 @@ void Figure::startMove(QPoint target, int durationMs)
     startClip(*character_->animation(name), FigureActivity::Moving);
 }
 
-void Figure::startSpeaking(const QString& text)
+void Figure::startSpeaking(const QString& text, Voice voice)
 {
+    thinking_ = voice == Voice::Silent;
+    speech_->setVoiceOn(options_.voice && !thinking_);
     startClip(*character_->animation(character_->roles.speaking), FigureActivity::Speaking);
     speechWatchdog_.start(std::min(120000, 5000 + 250 * int(text.size())));
     speech_->speak(text, frameRect());
+}
+
+void Figure::pointAt(QPoint point)
+{
+    const QRect frame = frameRect();
+    const bool toTheLeft = point.x() < frame.center().x();
+    const CharacterRoles& roles = character_->roles;
+    // With a gesture for one side only, he stands so that the point lies on that side.
+    const bool pointLeft = roles.pointRight.isEmpty() || (toTheLeft && !roles.pointLeft.isEmpty());
+    const QString& gesture = pointLeft ? roles.pointLeft : roles.pointRight;
+    if (gesture.isEmpty())
+        return finishRequest();
+    const QSize size = character_->size;
+    const QRect reach = pointLeft ? QRect(frame.left() - size.width() / 2, frame.top(), size.width(), size.height())
+                                  : QRect(frame.center().x(), frame.top(), size.width(), size.height());
+    playing_ = gesture;
+    if (reach.contains(point))
+        return startClip(*character_->animation(gesture), FigureActivity::Playing);
+    // His hand is about a third of the way down his frame.
+    const QPoint stand(pointLeft ? point.x() : point.x() - size.width(), point.y() - size.height() / 3);
+    const QPoint target = clampToScreen(stand, size, availableGeometryAt(point));
+    if (target == position_)
+        return startClip(*character_->animation(gesture), FigureActivity::Playing);
+    gestureAfterMove_ = gesture;
+    startMove(target, walkToPointMs);
 }
 
 void Figure::startClip(const Animation& animation, FigureActivity activity)
@@ -308,7 +354,7 @@ void Figure::onClipEnded()
     case FigureActivity::Disappearing:
         frameTimer_.stop();
         timeline_.reset();
-        shown_ = false;
+        setShown(false);
         activity_ = FigureActivity::Hidden;
         blinkTimer_.stop();
         window_->hide();
@@ -326,6 +372,11 @@ void Figure::onClipEnded()
         return settle();
     }
     case FigureActivity::Moving:
+        if (!gestureAfterMove_.isEmpty()) {
+            const QString gesture = std::exchange(gestureAfterMove_, QString());
+            return startClip(*character_->animation(gesture), FigureActivity::Playing);
+        }
+        return settle();
     case FigureActivity::Idling:
         return settle();
     case FigureActivity::Returning:
@@ -350,6 +401,10 @@ void Figure::settle()
 
 void Figure::onSpeechFinished()
 {
+    if (thinking_) {
+        thinking_ = false;
+        speech_->setVoiceOn(options_.voice);
+    }
     if (activity_ != FigureActivity::Speaking)
         return;
     speechWatchdog_.stop();

@@ -59,6 +59,7 @@ public:
 
 signals:
     void requestDone();
+    void shownChanged(bool shown);
     void hideRequested();
     void stopTalkingRequested();
     // The user chose other options in the figure's menu.
@@ -67,7 +68,10 @@ signals:
 private:
     void appear();
     void startMove(QPoint target, int durationMs);
-    void startSpeaking(const QString& text);
+    enum class Voice { Heard, Silent };
+    void startSpeaking(const QString& text, Voice voice);
+    void pointAt(QPoint point);
+    void setShown(bool shown);
     void startClip(const Animation& animation, FigureActivity activity);
     void startReturn(FigureActivity next);
     void runClip(PoseTimeline timeline, FigureActivity activity, int frameStepMs);
@@ -104,6 +108,8 @@ private:
     bool holdingPose_ = false;
     std::optional<Request> deferred_;  // waits for the appearing animation
     QString playing_;
+    QString gestureAfterMove_;  // GestureAt: the gesture once he has walked up to the point
+    bool thinking_ = false;     // the balloon runs without the voice
 
     std::optional<PoseTimeline> timeline_;
     FigurePose pose_;

@@ -18,6 +18,10 @@ const char* Request::name(Kind kind)
         return "Play";
     case Kind::Speak:
         return "Speak";
+    case Kind::Think:
+        return "Think";
+    case Kind::GestureAt:
+        return "GestureAt";
     }
     return "";
 }
@@ -31,8 +35,11 @@ QString Request::describe() const
         return operation;
     case Kind::MoveTo:
         return QStringLiteral("%1 %2 %3 %4").arg(operation).arg(target.x()).arg(target.y()).arg(speedMs);
+    case Kind::GestureAt:
+        return QStringLiteral("%1 %2 %3").arg(operation).arg(target.x()).arg(target.y());
     case Kind::Play:
     case Kind::Speak:
+    case Kind::Think:
         return QStringLiteral("%1 %2").arg(operation, text);
     }
     return operation;
@@ -47,11 +54,30 @@ std::optional<Request> RequestQueue::takeNext()
     return next;
 }
 
-void RequestQueue::dropClient(AgentClientId client)
+std::vector<RequestId> RequestQueue::dropIf(const std::function<bool(const Request&)>& condition)
 {
-    pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
-                                  [client](const Request& request) { return request.client == client; }),
-                   pending_.end());
+    std::vector<RequestId> dropped;
+    const auto kept = std::stable_partition(pending_.begin(), pending_.end(),
+                                            [&](const Request& request) { return !condition(request); });
+    for (auto request = kept; request != pending_.end(); ++request)
+        dropped.push_back(request->id);
+    pending_.erase(kept, pending_.end());
+    return dropped;
+}
+
+std::vector<RequestId> RequestQueue::dropClient(AgentClientId client)
+{
+    return dropIf([client](const Request& request) { return request.client == client; });
+}
+
+std::vector<RequestId> RequestQueue::drop(RequestId id)
+{
+    return dropIf([id](const Request& request) { return request.id == id; });
+}
+
+std::vector<RequestId> RequestQueue::clear()
+{
+    return dropIf([](const Request&) { return true; });
 }
 
 } // namespace vellori

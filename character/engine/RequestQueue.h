@@ -3,7 +3,9 @@
 // The pending requests of one figure, in the order issued, each tagged with its client.
 
 #include <deque>
+#include <functional>
 #include <optional>
+#include <vector>
 #include <QPoint>
 #include <QString>
 
@@ -11,16 +13,22 @@
 
 namespace vellori {
 
+// Names one request from the moment it is queued until it ends; never 0, never reused.
+using RequestId = quint32;
+
 struct Request {
-    enum class Kind { Show, Hide, MoveTo, Play, Speak };
+    // Think is a Speak whose words show in the balloon without the voice; GestureAt walks
+    // up to a point when it is out of reach and points at it.
+    enum class Kind { Show, Hide, MoveTo, Play, Speak, Think, GestureAt };
 
     // Requests the engine issues by itself (the hide after the last release).
     static constexpr AgentClientId engineClient = -1;
 
     Kind kind = Kind::Show;
     AgentClientId client = engineClient;
-    QString text;   // animation name for Play, sentence for Speak
-    QPoint target;  // top-left for MoveTo
+    RequestId id = 0;
+    QString text;   // animation name for Play, sentence for Speak and Think
+    QPoint target;  // top-left for MoveTo, the point itself for GestureAt
     int speedMs = 0;
 
     // The operation's name, as errors give it: "MoveTo".
@@ -34,12 +42,16 @@ public:
     void push(Request request) { pending_.push_back(std::move(request)); }
     std::optional<Request> takeNext();
     const Request* peek() const { return pending_.empty() ? nullptr : &pending_.front(); }
-    void dropClient(AgentClientId client);
-    void clear() { pending_.clear(); }
+    // Each returns the ids of the requests it took out, in queue order.
+    std::vector<RequestId> dropClient(AgentClientId client);
+    std::vector<RequestId> drop(RequestId id);
+    std::vector<RequestId> clear();
     bool isEmpty() const { return pending_.empty(); }
     size_t size() const { return pending_.size(); }
 
 private:
+    std::vector<RequestId> dropIf(const std::function<bool(const Request&)>& condition);
+
     std::deque<Request> pending_;
 };
 

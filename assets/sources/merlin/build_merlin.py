@@ -547,6 +547,8 @@ def character():
         "eyes": {"open": ["eyes-open", "pupils"], "closed": ["eyes-closed"]},
         "roles": {"appear": "Showing", "disappear": "Hiding", "moveLeft": "MoveLeft", "moveRight": "MoveRight",
                   "moveUp": "MoveUp", "moveDown": "MoveDown", "speaking": "Speaking",
+                  # His gesture to his own left points at what lies on the screen's right.
+                  "pointRight": "GestureLeft",
                   "idle": ["IdleLookAround", "IdleStrokeBeard", "IdleHat"]},
         "animations": ANIMATIONS,
         "art": art.svg(),
