@@ -2,7 +2,11 @@
 #pragma once
 // Modal message boxes with one OK button; tests replace them with a recorder.
 
+#include <QList>
+#include <QPointer>
 #include <QString>
+
+class QMessageBox;
 
 namespace vellori {
 
@@ -16,6 +20,19 @@ public:
 class QtMessageBoxes final : public MessageBoxes {
 public:
     void show(const QString& text, const QString& title) override;
+
+    // What every box of the program gets before it opens: room for its whole title in the
+    // window manager's title bar, and a place clear of the boxes already open.
+    void prepare(QMessageBox& box) const;
+    // Runs a prepared box modally, counted among the open boxes while it is up.
+    int run(QMessageBox& box);
+
+private:
+    QList<QPointer<QMessageBox>> open_;
 };
+
+// How wide a window must be for a window manager to show its title whole beside its
+// buttons: the box's own text says nothing about that.
+int widthForTitle(const QString& title);
 
 } // namespace vellori

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QThread>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
@@ -184,6 +185,37 @@ bool X11Desktop::isViewable(QWidget& window)
     const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
     free(reply);
     return viewable;
+}
+
+QString X11Desktop::visibleName(QWidget& window)
+{
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        auto* reply = xcb_get_property_reply(connection(),
+                                             xcb_get_property(connection(), 0, idOf(window), atom("_NET_WM_VISIBLE_NAME"),
+                                                              atom("UTF8_STRING"), 0, 1024),
+                                             nullptr);
+        const QString name = reply && reply->format == 8
+                                 ? QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
+                                                     xcb_get_property_value_length(reply))
+                                 : QString();
+        free(reply);
+        if (!name.isEmpty())
+            return name;
+        pump(20);
+    }
+    return {};
+}
+
+QImage X11Desktop::titleBar(QWidget& window)
+{
+    const QList<int> extents = frameExtents(window);
+    if (extents.size() != 4)
+        return {};
+    const QPoint client = screenPosition(window);
+    const QRect bar(client.x() - extents[0], client.y() - extents[2] + 1, window.width() + extents[0] + extents[1],
+                    extents[2] - 1);
+    return window.screen()->grabWindow(0, bar.x(), bar.y(), bar.width(), bar.height()).toImage();
 }
 
 void X11Desktop::requestClose(QWidget& window)

@@ -4,6 +4,7 @@
 // where a window really is, a pointer driven by xdotool, and the requests a taskbar sends.
 
 #include <memory>
+#include <QImage>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,10 @@ public:
     // What a taskbar's click on an iconified window asks for: it restored and active.
     void activate(QWidget& window);
     bool isViewable(QWidget& window);
+    // The title as the window manager shows it (_NET_WM_VISIBLE_NAME), once it has set it.
+    QString visibleName(QWidget& window);
+    // The title bar the window manager draws above the window, as on the screen.
+    QImage titleBar(QWidget& window);
     // What Alt+F4 or a taskbar's close leads to: WM_DELETE_WINDOW sent to the window.
     void requestClose(QWidget& window);
 
