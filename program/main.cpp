@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QStyleFactory>
 
 #include "app/Clock.h"
@@ -24,10 +25,12 @@
 #include "character/engine/CharacterLibrary.h"
 #include "program/CommandLine.h"
 #include "program/DisplaySession.h"
+#include "service/MerlinService.h"
 #include "state/StateStore.h"
 #include "windows/CharacterPicture.h"
 #include "windows/Forms.h"
 #include "windows/Intro.h"
+#include "windows/Merlin.h"
 #include "windows/StateKeeper.h"
 
 namespace {
@@ -46,6 +49,16 @@ std::optional<int> endAsLaterStart(vellori::RunningCopy::Role role)
         return 1;
     }
     return 1;
+}
+
+// Without a session bus, or with the name taken, the windows work as they do alone.
+void publishOnSessionBus(vellori::MerlinService& service)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    if (!service.exportOn(bus) || !bus.registerService(vellori::MerlinService::busName))
+        qWarning("Vellori: other programs cannot reach Merlin: %s", qPrintable(bus.lastError().message()));
 }
 
 } // namespace
@@ -117,5 +130,8 @@ int main(int argc, char* argv[])
     });
     if (programExit.requestedStatus())
         return *programExit.requestedStatus();
+    // Other programs reach Merlin once the greeting is queued, so what they ask comes after it.
+    MerlinService merlinService(characters, merlin.id, merlin.file);
+    publishOnSessionBus(merlinService);
     return QApplication::exec();
 }

@@ -17,6 +17,8 @@ public:
     ~PrivateSessionBus();
 
     bool isRunning() const { return !address_.isEmpty(); }
+    // For clients in other processes: their DBUS_SESSION_BUS_ADDRESS.
+    const QString& address() const { return address_; }
     // A connection of its own under `name`: one for the program, one for a stand-in service.
     QDBusConnection connect(const QString& name) const;
 
