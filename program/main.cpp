@@ -7,7 +7,10 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusReply>
 #include <QStyleFactory>
 
 #include "app/Clock.h"
@@ -51,14 +54,26 @@ std::optional<int> endAsLaterStart(vellori::RunningCopy::Role role)
     return 1;
 }
 
-// Without a session bus, or with the name taken, the windows work as they do alone.
-void publishOnSessionBus(vellori::MerlinService& service)
+// Other programs reach Merlin through the session bus. The copy that holds the lock owns
+// the name too; a name that another process holds means that process is this session's
+// running copy: it is asked to show Merlin and this start ends, as a later start does.
+std::optional<int> publishOnSessionBus(vellori::MerlinService& service)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        return;
-    if (!service.exportOn(bus) || !bus.registerService(vellori::MerlinService::busName))
+        return std::nullopt;  // without a bus the windows work as they do alone
+    if (service.exportOn(bus) && bus.registerService(vellori::MerlinService::busName))
+        return std::nullopt;
+    const QDBusReply<QString> owner = bus.interface()->serviceOwner(vellori::MerlinService::busName);
+    if (!owner.isValid() || owner.value() == bus.baseService()) {
         qWarning("Vellori: other programs cannot reach Merlin: %s", qPrintable(bus.lastError().message()));
+        return std::nullopt;
+    }
+    QDBusMessage show = QDBusMessage::createMethodCall(vellori::MerlinService::busName, vellori::MerlinService::objectPath,
+                                                       vellori::MerlinService::interfaceName, QStringLiteral("Show"));
+    bus.call(show, QDBus::Block, 5000);
+    std::printf("Vellori is already running in this session: Merlin comes forward.\n");
+    return 0;
 }
 
 } // namespace
@@ -107,6 +122,11 @@ int main(int argc, char* argv[])
     characters.setOptions(characterOptions.load());
     QObject::connect(&characters, &CharacterEngine::optionsChosen, &application,
                      [&](const CharacterOptions& options) { characterOptions.save(options); });
+    // Calls wait in the event loop until exec(), so whatever the windows queue before then,
+    // the greeting first of all, comes before them.
+    MerlinService merlinService(characters, merlin.id, merlin.file);
+    if (const std::optional<int> status = publishOnSessionBus(merlinService))
+        return *status;
     QtMediaPlayerFactory mediaPlayers;
     QtProgramExit programExit;
     SystemInformationRegistry registry;
@@ -130,8 +150,5 @@ int main(int argc, char* argv[])
     });
     if (programExit.requestedStatus())
         return *programExit.requestedStatus();
-    // Other programs reach Merlin once the greeting is queued, so what they ask comes after it.
-    MerlinService merlinService(characters, merlin.id, merlin.file);
-    publishOnSessionBus(merlinService);
     return QApplication::exec();
 }

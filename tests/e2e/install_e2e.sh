@@ -41,7 +41,8 @@ cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || { 
 prefix=$work/prefix
 for file in bin/vellori share/vellori/Merlin.acs share/vellori/alarm.wav \
             share/applications/org.vellori.Vellori.desktop share/metainfo/org.vellori.Vellori.metainfo.xml \
-            share/icons/hicolor/scalable/apps/vellori.svg share/man/man1/vellori.1.gz share/doc/vellori/LICENSE; do
+            share/icons/hicolor/scalable/apps/vellori.svg share/man/man1/vellori.1.gz share/doc/vellori/LICENSE \
+            share/dbus-1/interfaces/org.vellori.Vellori.Merlin1.xml share/dbus-1/services/org.vellori.Vellori.service; do
     [ -s "$prefix/$file" ] || fail "$file was not installed"
 done
 for size in 16 22 24 32 48 64 128 256; do
@@ -53,6 +54,8 @@ desktop-file-validate "$prefix/share/applications/org.vellori.Vellori.desktop" |
 grep -qx 'Icon=vellori' "$prefix/share/applications/org.vellori.Vellori.desktop" || fail "the desktop file names another icon"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.vellori.Vellori.metainfo.xml" >"$work/metainfo.log" 2>&1 \
     || { cat "$work/metainfo.log"; fail "the metainfo is not valid"; }
+grep -qx "Exec=$prefix/bin/vellori" "$prefix/share/dbus-1/services/org.vellori.Vellori.service" \
+    || fail "the bus would not start the installed program"
 man -l "$prefix/share/man/man1/vellori.1.gz" 2>/dev/null | grep -q -- '--version' || fail "the manual page does not read"
 echo "$name: installed files in place and valid"
 
@@ -103,6 +106,8 @@ if command -v dpkg-shlibdeps >/dev/null && command -v lintian >/dev/null; then
     for needed in libqt6multimedia6 libqt6svg6 gstreamer1.0-plugins-good gstreamer1.0-pulseaudio espeak-ng-data; do
         grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed: $depends"
     done
+    dpkg-deb --fsys-tarfile "$package" | tar -xO ./usr/share/dbus-1/services/org.vellori.Vellori.service 2>/dev/null \
+        | grep -qx 'Exec=/usr/bin/vellori' || fail "the package's bus service file does not start /usr/bin/vellori"
     lintian --no-tag-display-limit "$package" >"$work/lintian.log" 2>&1
     if grep -q '^E:' "$work/lintian.log"; then cat "$work/lintian.log"; fail "lintian finds errors in the package"; fi
     echo "$name: $(basename "$package") built; lintian: $(grep -c '^W:' "$work/lintian.log") warnings, no errors"
