@@ -28,6 +28,7 @@
 #include "character/engine/CharacterLibrary.h"
 #include "program/CommandLine.h"
 #include "program/DisplaySession.h"
+#include "program/ScriptClient.h"
 #include "service/MerlinService.h"
 #include "state/StateStore.h"
 #include "windows/CharacterPicture.h"
@@ -84,8 +85,19 @@ int main(int argc, char* argv[])
     const QString version = QStringLiteral("%1.%2.%3").arg(versionMajor).arg(versionMinor).arg(versionRevision);
     // Help and version answer before Qt looks for a display.
     const CommandLine commandLine = CommandLine::parse(argc, argv);
-    if (commandLine.asksForInformation())
+    switch (commandLine.request()) {
+    case CommandLine::Request::PrintHelp:
+    case CommandLine::Request::PrintVersion:
+    case CommandLine::Request::RefuseUsage:
+    case CommandLine::Request::RefuseText:
         return commandLine.printAnswer(version);
+    case CommandLine::Request::AskRunningCopy:
+        // A script's request needs no display of its own: the running copy has one.
+        return askRunningCopy(commandLine.scriptRequest(), argc, argv);
+    case CommandLine::Request::Run:
+    case CommandLine::Request::RefuseArgument:  // perhaps Qt's own: told once Qt has taken its options
+        break;
+    }
     if (!enterDisplay(chooseDisplay(DisplayEnvironment::current())))
         return 1;
     if (const QString problem = unreachableDisplay(); !problem.isEmpty()) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "program/CommandLine.h"
+#include "program/ScriptClient.h"
+#include "QtPrinters.h"
 
 namespace vellori {
 namespace {
@@ -58,6 +60,87 @@ TEST(CommandLine, RefusalNamesTheArgumentOnStandardError)
     EXPECT_EQ(refused.answer("1.1.1"), "vellori: unknown argument '--frobnicate'. Try 'vellori --help'.\n");
     EXPECT_TRUE(refused.answersOnStandardError());
     EXPECT_TRUE(CommandLine::parse({}).answer("1.1.1").isEmpty());
+}
+
+using Action = ScriptRequest::Action;
+
+struct ScriptCase {
+    QStringList arguments;
+    Action action;
+    QString text;
+    bool waits = false;
+    bool readsStandardInput = false;
+};
+
+TEST(CommandLine, ScriptRequestsGoToTheRunningCopy)
+{
+    const ScriptCase cases[] = {
+        {{"--say", "Build", "finished"}, Action::Say, "Build finished"},
+        {{"--say", "--help", "is", "just", "text"}, Action::Say, "--help is just text"},
+        {{"--wait", "--say", "Done", "--wait"}, Action::Say, "Done --wait", true},
+        {{"--say", "-"}, Action::Say, "", false, true},
+        {{"--say", "-", "and", "more"}, Action::Say, "- and more"},
+        {{"--think", "Hmm"}, Action::Think, "Hmm"},
+        {{"--play", "Greet", "--wait"}, Action::Play, "Greet", true},
+        {{"--stop"}, Action::Stop, ""},
+        {{"--list-animations"}, Action::ListAnimations, ""},
+        {{"--wait", "--read-selection"}, Action::ReadSelection, "", true},
+    };
+    for (const ScriptCase& script : cases) {
+        const CommandLine commandLine = CommandLine::parse(script.arguments);
+        const QString given = script.arguments.join(' ');
+        ASSERT_EQ(commandLine.request(), Request::AskRunningCopy) << given.toStdString();
+        EXPECT_EQ(commandLine.scriptRequest().action, script.action) << given.toStdString();
+        EXPECT_EQ(commandLine.scriptRequest().text, script.text) << given.toStdString();
+        EXPECT_EQ(commandLine.scriptRequest().waits, script.waits) << given.toStdString();
+        EXPECT_EQ(commandLine.scriptRequest().readsStandardInput, script.readsStandardInput) << given.toStdString();
+        EXPECT_EQ(commandLine.exitStatus(), 0);
+    }
+}
+
+TEST(CommandLine, AScriptRequestThatCannotBeMadeIsAUsageErrorSaidInOneLine)
+{
+    const std::pair<QStringList, QString> cases[] = {
+        {{"--say"}, "vellori: --say needs a text. Try 'vellori --help'.\n"},
+        {{"--think"}, "vellori: --think needs a text. Try 'vellori --help'.\n"},
+        {{"--play"}, "vellori: --play needs the name of an animation. Try 'vellori --help'.\n"},
+        {{"--play", "--wait"}, "vellori: --play needs the name of an animation. Try 'vellori --help'.\n"},
+        {{"--wait"}, "vellori: --wait needs a request to wait for. Try 'vellori --help'.\n"},
+        {{"--stop", "--say", "hi"}, "vellori: one request at a time: '--say' comes after another. Try 'vellori --help'.\n"},
+        {{"--play", "Greet", "Wave"}, "vellori: unexpected 'Wave'. Try 'vellori --help'.\n"},
+        {{"--stop", "-platform", "offscreen"}, "vellori: unexpected '-platform'. Try 'vellori --help'.\n"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const CommandLine commandLine = CommandLine::parse(arguments);
+        EXPECT_EQ(commandLine.request(), Request::RefuseUsage) << arguments.join(' ').toStdString();
+        EXPECT_EQ(commandLine.exitStatus(), 2);
+        EXPECT_TRUE(commandLine.answersOnStandardError());
+        EXPECT_EQ(commandLine.answer("1.1.1").toStdString(), message.toStdString());
+    }
+}
+
+TEST(CommandLine, ATextThatIsNotUtf8IsRefusedWithStatusOne)
+{
+    char program[] = "vellori";
+    char say[] = "--say";
+    char broken[] = "caf\xe9";
+    char* argv[] = {program, say, broken, nullptr};
+    const CommandLine commandLine = CommandLine::parse(3, argv);
+    EXPECT_EQ(commandLine.request(), Request::RefuseText);
+    EXPECT_EQ(commandLine.exitStatus(), 1);
+    EXPECT_EQ(commandLine.answer("1.1.1").toStdString(), "vellori: the text is not valid UTF-8.\n");
+
+    char fine[] = "caf\xc3\xa9";
+    char* valid[] = {program, say, fine, nullptr};
+    EXPECT_EQ(CommandLine::parse(3, valid).scriptRequest().text, QString::fromUtf8("caf\xc3\xa9"));
+}
+
+TEST(CommandLine, ReadSelectionPrefersTheSelectionToTheClipboard)
+{
+    EXPECT_EQ(textToRead("selected", "copied"), "selected");
+    EXPECT_EQ(textToRead("", "copied"), "copied");
+    EXPECT_EQ(textToRead(" \n", "copied"), "copied");
+    EXPECT_EQ(textToRead("", ""), "");
 }
 
 } // namespace
