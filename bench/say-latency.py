@@ -109,11 +109,13 @@ def owner_pid():
 
 
 def say(program, text):
+    """When the command started and ended, and the CPU time it took."""
     started = time.monotonic()
-    status = subprocess.run([program, "--say", text], stdout=subprocess.DEVNULL).returncode
+    command = subprocess.Popen([program, "--say", text], stdout=subprocess.DEVNULL)
+    _, status, usage = os.wait4(command.pid, 0)
     if status != 0:
         sys.exit(f"say-latency: vellori --say ended with status {status}")
-    return started, time.monotonic()
+    return started, time.monotonic(), usage.ru_utime + usage.ru_stime
 
 
 def ms(seconds):
@@ -132,7 +134,7 @@ def main():
     pid = None
     try:
         time.sleep(0.5)  # the recorder is running
-        started, returned = say(program, "Hello")
+        started, returned, _ = say(program, "Hello")
         pid = owner_pid()
         heard = sink.wait(lambda: sink.first_sound_after(started), 60)
         print(f"through activation, no copy running: the command returned after {ms(returned - started)}, "
@@ -141,9 +143,11 @@ def main():
             sys.exit("say-latency: Merlin did not fall silent after the greeting")
         latencies = []
         commands = []
+        cpu = []
         for _ in range(runs):
-            started, returned = say(program, "Hello")
+            started, returned, used = say(program, "Hello")
             commands.append(returned - started)
+            cpu.append(used)
             heard = sink.wait(lambda: sink.first_sound_after(started), 30)
             if heard is None:
                 sys.exit("say-latency: nothing was heard")
@@ -152,7 +156,8 @@ def main():
         latencies.sort()
         print(f"with a running copy, {runs} runs: median {ms(statistics.median(latencies))}, "
               f"worst {ms(latencies[-1])}, best {ms(latencies[0])}; the command itself: median "
-              f"{ms(statistics.median(commands))}, worst {ms(max(commands))}")
+              f"{ms(statistics.median(commands))}, worst {ms(max(commands))}, CPU median {ms(statistics.median(cpu))}")
+        print(f"load average: {' '.join(f'{load:.1f}' for load in os.getloadavg())}")
     finally:
         if pid:
             subprocess.run(["kill", str(pid)])
