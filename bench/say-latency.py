@@ -10,7 +10,8 @@ copy running, one `vellori --say` starts it through D-Bus activation: how long u
 command returns (the request taken) and until the first audio at the sink (his greeting,
 which comes before the request). Then, with that copy running and silent, `runs` times
 (20 unless given): how long from starting `vellori --say "Hello"` until the sink plays his
-first sound. The sink is read at its monitor through parec in 5 ms fragments; each onset
+first sound; and a flood of 200 requests of 100,000 characters, with the running copy's
+memory before and after. The sink is read at its monitor through parec in 5 ms fragments; each onset
 is placed at the sample where the level first rises, on the monotonic clock.
 """
 import array
@@ -118,6 +119,33 @@ def say(program, text):
     return started, time.monotonic(), usage.ru_utime + usage.ru_stime
 
 
+def resident_mb(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+
+def flood(pid, calls):
+    """`calls` requests of 100,000 characters each, as fast as gdbus makes them: how many
+    were taken and refused as Busy, and the running copy's resident memory before and after."""
+    text = "Flooding words. " * 6250
+    before = resident_mb(pid)
+    taken = busy = 0
+    for _ in range(calls):
+        answer = subprocess.run(["gdbus", "call", "--session", "--dest", "org.vellori.Vellori", "--object-path",
+                                 "/org/vellori/Vellori/Merlin", "--method", "org.vellori.Vellori.Merlin1.Speak", text],
+                                capture_output=True, text=True)
+        taken += answer.stdout.startswith("(uint32")
+        busy += "Error.Busy" in answer.stderr
+    after = resident_mb(pid)
+    subprocess.run(["gdbus", "call", "--session", "--dest", "org.vellori.Vellori", "--object-path",
+                    "/org/vellori/Vellori/Merlin", "--method", "org.vellori.Vellori.Merlin1.StopAll"],
+                   capture_output=True)
+    return taken, busy, before, after
+
+
 def ms(seconds):
     return f"{seconds * 1000:.0f} ms"
 
@@ -157,6 +185,9 @@ def main():
         print(f"with a running copy, {runs} runs: median {ms(statistics.median(latencies))}, "
               f"worst {ms(latencies[-1])}, best {ms(latencies[0])}; the command itself: median "
               f"{ms(statistics.median(commands))}, worst {ms(max(commands))}, CPU median {ms(statistics.median(cpu))}")
+        taken, busy, before, after = flood(pid, 200)
+        print(f"flood of 200 requests of 100,000 characters: {taken} taken, {busy} refused as Busy; "
+              f"resident memory {before:.1f} MB before, {after:.1f} MB after")
         print(f"load average: {' '.join(f'{load:.1f}' for load in os.getloadavg())}")
     finally:
         if pid:
