@@ -22,7 +22,7 @@ test_packages=(
   clang libclang-rt-14-dev python3 procps openbox
   lame vorbis-tools flac
   desktop-file-utils appstream dpkg-dev lintian man-db
-  dbus-daemon
+  dbus-daemon libglib2.0-bin
 )
 
 case "${1:-test}" in

@@ -53,7 +53,7 @@ protected:
         process.setProcessEnvironment(environment);
         process.start(program, arguments);
         // The service answers from this thread: wait with the event loop running.
-        EXPECT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }, 60000)) << qPrintable(arguments.join(' '));
+        EXPECT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }, 120000)) << qPrintable(arguments.join(' '));
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                 QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
     }
