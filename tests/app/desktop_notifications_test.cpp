@@ -3,6 +3,10 @@
 // and a desktop without one (or without any bus), where nothing waits and nothing breaks.
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QVariantMap>
@@ -116,6 +120,29 @@ TEST_F(NotificationsOnAPrivateBus, NoServiceIsSaidOnceAndAServiceStartedLaterIsU
     notifications.notify(QStringLiteral("VLR Reminder Service"), QStringLiteral("Dentist!"));
     QTRY_COMPARE_WITH_TIMEOUT(service.shown.size(), size_t(1), 5000);
     EXPECT_EQ(service.shown[0].body, QStringLiteral("Dentist!"));
+}
+
+// A notification daemon installed for the desktop puts its service file where every session
+// bus finds it; the tests' bus must not start it, or it answers in the stand-in's place.
+TEST(PrivateSessionBusOfTheTests, StartsNoServiceInstalledOnTheMachine)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("dbus-1/services")));
+    QFile service(data.filePath(QStringLiteral("dbus-1/services/org.freedesktop.Notifications.service")));
+    ASSERT_TRUE(service.open(QIODevice::WriteOnly));
+    service.write("[D-BUS Service]\nName=org.freedesktop.Notifications\nExec=/bin/true\n");
+    service.close();
+    const QByteArray kept = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    PrivateSessionBus bus;
+    kept.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", kept);
+    if (!bus.isRunning())
+        GTEST_SKIP() << "dbus-run-session cannot start a session bus here";
+    const QDBusReply<QStringList> activatable
+        = bus.connect(QStringLiteral("probe")).interface()->activatableServiceNames();
+    ASSERT_TRUE(activatable.isValid());
+    EXPECT_FALSE(activatable.value().contains(QStringLiteral("org.freedesktop.Notifications")));
 }
 
 TEST(NotificationsWithoutABus, AreDroppedWithOneLine)

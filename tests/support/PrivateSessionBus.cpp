@@ -2,14 +2,40 @@
 #include "PrivateSessionBus.h"
 
 #include <csignal>
+#include <QFile>
 
 namespace vellori::testing {
 
+namespace {
+
+// The system's session configuration without its service folders: the desktop packages'
+// services (a notification daemon's, say) are not started when a test's call names them.
+constexpr char busConfig[] = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+
+} // namespace
+
 PrivateSessionBus::PrivateSessionBus()
 {
+    QFile config(configFolder_.filePath(QStringLiteral("session.conf")));
+    if (!configFolder_.isValid() || !config.open(QIODevice::WriteOnly) || config.write(busConfig) < 0)
+        return;
+    config.close();
     // The session lasts as long as its one command; that command names itself and the bus.
     session_.start(QStringLiteral("dbus-run-session"),
-                   {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+                   {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
                     QStringLiteral("echo \"$$ $DBUS_SESSION_BUS_ADDRESS\"; exec sleep 600")});
     if (!session_.waitForStarted(3000))
         return;

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A session bus of the test's own, started with dbus-run-session and ended with the test,
-// so no notification reaches the desktop of whoever runs the tests.
+// so no notification reaches the desktop of whoever runs the tests. It starts no service
+// on demand: a notification daemon installed on the machine must not answer in the
+// tests' place.
 
 #include <QDBusConnection>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace vellori::testing {
@@ -23,6 +26,7 @@ public:
     QDBusConnection connect(const QString& name) const;
 
 private:
+    QTemporaryDir configFolder_;
     QProcess session_;
     QString address_;
     mutable QStringList connections_;
