@@ -26,6 +26,13 @@ double creamShare(const QRect& place)
     return double(cream) / std::max(1, shot.width() * shot.height());
 }
 
+// Whether the screen shows the raised window's colour at `point`.
+bool otherShows(QPoint point)
+{
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, point.x() + 4, point.y() + 4, 1, 1).toImage();
+    return !shot.isNull() && (shot.pixel(0, 0) & 0xffffff) == 0x203040;
+}
+
 TEST(BalloonUnderWindowManager, EachSentenceShowsItsOwnBalloonOnScreen)
 {
     const std::unique_ptr<X11Desktop> desktop = X11Desktop::open();
@@ -39,10 +46,10 @@ TEST(BalloonUnderWindowManager, EachSentenceShowsItsOwnBalloonOnScreen)
         balloon.startSpeech(text, figure);
         const QRect place = balloon.geometry();  // where it goes beside the figure
         balloon.show();
-        QTest::qWait(400);
-        EXPECT_GT(creamShare(place), 0.3);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return creamShare(place) > 0.3; }, 10000));
         balloon.hide();
-        QTest::qWait(300);
+        // Put away for real before the next sentence shows it again.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !desktop->isViewable(balloon); }, 10000));
     }
 }
 
@@ -57,8 +64,7 @@ TEST(BalloonUnderWindowManager, StaysAboveAWindowRaisedOverIt)
     balloon.startSpeech(QStringLiteral("Hi! I am Merlin."), QRect(400, 300, 128, 128));
     const QRect place = balloon.geometry();
     balloon.show();
-    QTest::qWait(300);
-    ASSERT_GT(creamShare(place), 0.3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return creamShare(place) > 0.3; }, 10000));
 
     QWidget other;
     other.setGeometry(place.adjusted(-40, -40, 40, 40));
@@ -67,11 +73,13 @@ TEST(BalloonUnderWindowManager, StaysAboveAWindowRaisedOverIt)
     ASSERT_TRUE(desktop->waitUntilManaged(other));
     other.raise();
     other.activateWindow();
-    QTest::qWait(300);
-    EXPECT_GT(creamShare(place), 0.3);
+    // Raised and drawn: its own colour shows in the margin around the balloon's place.
+    ASSERT_TRUE(desktop->waitUntilActive(other));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return otherShows(place.adjusted(-40, -40, 0, 0).topLeft()); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return creamShare(place) > 0.3; }, 10000));
+    // Redrawn with less text, it is still the balloon that shows there.
     balloon.setShownLength(3);
-    QTest::qWait(300);
-    EXPECT_GT(creamShare(place), 0.3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return creamShare(place) > 0.3; }, 10000));
 }
 
 } // namespace

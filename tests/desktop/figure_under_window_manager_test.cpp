@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -64,6 +65,48 @@ TEST(FigureUnderWindowManager, IsOnScreenAgainWhenRestored)
     FigureRenderer renderer(library.load("Merlin.acs"));
     const QImage rest = renderer.render(FigurePose::rest(figure.character()), window.devicePixelRatioF());
     EXPECT_GT(shownShare(rest, desktop->screenPosition(window)), 0.97);
+}
+
+// What makes him a figure on the desktop rather than a window: drawn over the windows the
+// user raises, no frame, and a click on him leaves the focus where it was.
+TEST(FigureUnderWindowManager, StaysAboveWithoutAFrameAndNeverTakesTheFocus)
+{
+    const std::unique_ptr<X11Desktop> desktop = X11Desktop::open();
+    if (!desktop)
+        GTEST_SKIP() << "needs an X11 display (QT_QPA_PLATFORM=xcb) with openbox installed";
+    QStringList spoken;
+    CharacterLibrary library;
+    CharacterEngine engine(library, nullptr, fakeSpeech(&spoken));
+    const AgentClientId client = engine.openClient("Main");
+    engine.load(client, "Merlin", "Merlin.acs");
+    engine.moveTo(client, "Merlin", 300, 200, 0);
+    engine.show(client, "Merlin", ShowArgument::Omitted);
+    Figure& figure = *EngineProbe(engine).figure("Merlin");
+    FigureWindow& window = figure.window();
+    ASSERT_TRUE(waitUntil([&] { return figure.activity() == FigureActivity::Resting && window.windowHandle()->isExposed(); }, 20000));
+    ASSERT_TRUE(desktop->waitUntilManaged(window));
+    const QStringList states = desktop->states(window);
+    EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << states.join(' ').toStdString();
+    EXPECT_EQ(desktop->frameExtents(window), (QList<int>{0, 0, 0, 0}));
+
+    // A window the user works in, raised over his place and given the focus.
+    QWidget other;
+    other.setGeometry(200, 100, 400, 400);
+    other.setStyleSheet(QStringLiteral("background: #203040"));
+    other.show();
+    ASSERT_TRUE(desktop->waitUntilManaged(other));
+    other.raise();
+    other.activateWindow();
+    ASSERT_TRUE(desktop->waitUntilActive(other));
+    FigureRenderer renderer(library.load("Merlin.acs"));
+    const QImage rest = renderer.render(FigurePose::rest(figure.character()), window.devicePixelRatioF());
+    EXPECT_TRUE(waitUntil([&] { return shownShare(rest, desktop->screenPosition(window)) > 0.97; }, 10000));
+
+    QSignalSpy clicks(&window, &FigureWindow::clicked);
+    desktop->click(desktop->screenPosition(window) + QPoint(64, 90));  // his robe
+    ASSERT_TRUE(waitUntil([&] { return clicks.count() > 0; }, 10000)) << "the click did not reach him";
+    EXPECT_TRUE(desktop->isActive(other));
+    EXPECT_FALSE(window.hasFocus());
 }
 
 } // namespace

@@ -85,6 +85,10 @@ TEST_F(UnderWindowManager, WindowsStayWhereTheyOpenedAndCannotBeMinimisedOrMaxim
         // Without a close box a close request may still come (Alt+F4): the window answers it.
         if (c.closeBox)
             EXPECT_TRUE(actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE")));
+        // Those without a close box have no title bar either.
+        const QList<int> extents = desktop().frameExtents(window);
+        ASSERT_EQ(extents.size(), 4);
+        EXPECT_EQ(extents[2] > 4, c.closeBox) << "top frame " << extents[2];
         const QPoint before = desktop().screenPosition(window);
         EXPECT_EQ(dragged(window), before);
         // openbox offers minimising whatever a window asks; the window comes straight back.
@@ -99,7 +103,7 @@ TEST_F(UnderWindowManager, CloseRequestOnTheAlarmWindowCancelsBackToTheMainWindo
     forms.main().show();
     forms.main().hide();  // as after "Set Alarm": only the alarm window is on screen
     QWidget& alarm = shown(forms.alarm());
-    desktop().requestClose(alarm);
+    ASSERT_TRUE(desktop().requestClose(alarm));
     settle();
     EXPECT_FALSE(forms.alarm().isLoaded());
     EXPECT_TRUE(forms.mainAlrm().isVisible());
@@ -108,7 +112,7 @@ TEST_F(UnderWindowManager, CloseRequestOnTheAlarmWindowCancelsBackToTheMainWindo
 TEST_F(UnderWindowManager, CloseRequestOnTheNoteClosesItAsItsCloseButtonDoes)
 {
     QWidget& note = shown(forms.note());
-    desktop().requestClose(note);
+    ASSERT_TRUE(desktop().requestClose(note));
     settle();
     EXPECT_FALSE(forms.note().isLoaded());
     EXPECT_TRUE(forms.mainAlrm().isVisible());
@@ -119,7 +123,7 @@ TEST_F(UnderWindowManager, CloseRequestOnAWindowWithNoWayOutIsIgnored)
     for (Form* form : {static_cast<Form*>(&forms.helper()), static_cast<Form*>(&forms.intro())}) {
         SCOPED_TRACE(form->name().toStdString());
         QWidget& window = shown(*form);
-        desktop().requestClose(window);
+        ASSERT_TRUE(desktop().requestClose(window));
         settle();
         EXPECT_TRUE(form->isLoaded());
         EXPECT_TRUE(form->isVisible());

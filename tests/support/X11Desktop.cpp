@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QThread>
@@ -73,6 +74,27 @@ void pump(int milliseconds)
     }
 }
 
+// Counts the close events a window receives, whatever it answers them. A window that
+// agrees may be gone by the time the watcher is.
+class CloseWatcher : public QObject {
+public:
+    explicit CloseWatcher(QWidget& window) : window_(&window) { window.installEventFilter(this); }
+    ~CloseWatcher() override
+    {
+        if (window_)
+            window_->removeEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        closes += event->type() == QEvent::Close;
+        return false;
+    }
+    int closes = 0;
+
+private:
+    QPointer<QWidget> window_;
+};
+
 void xdotool(const QStringList& arguments)
 {
     QProcess::execute(QStringLiteral("xdotool"), arguments);
@@ -131,6 +153,19 @@ QStringList X11Desktop::allowedActions(QWidget& window)
     return names;
 }
 
+QStringList X11Desktop::states(QWidget& window)
+{
+    QStringList names;
+    for (quint32 state : property32(idOf(window), "_NET_WM_STATE"))
+        names << atomName(state);
+    return names;
+}
+
+bool X11Desktop::isActive(QWidget& window)
+{
+    return property32(rootWindow(), "_NET_ACTIVE_WINDOW").value(0) == idOf(window);
+}
+
 QPoint X11Desktop::screenPosition(QWidget& window)
 {
     auto* reply = xcb_translate_coordinates_reply(
@@ -165,6 +200,12 @@ void X11Desktop::drag(QPoint from, QPoint to, bool withAlt)
     if (withAlt)
         xdotool({"keyup", "alt"});
     pump(300);
+}
+
+void X11Desktop::click(QPoint at)
+{
+    xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+    xdotool({"click", "1"});
 }
 
 void X11Desktop::minimise(QWidget& window)
@@ -218,8 +259,9 @@ QImage X11Desktop::titleBar(QWidget& window)
     return window.screen()->grabWindow(0, bar.x(), bar.y(), bar.width(), bar.height()).toImage();
 }
 
-void X11Desktop::requestClose(QWidget& window)
+bool X11Desktop::requestClose(QWidget& window)
 {
+    const CloseWatcher watcher(window);
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
@@ -229,7 +271,21 @@ void X11Desktop::requestClose(QWidget& window)
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection(), 0, idOf(window), XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
     xcb_flush(connection());
-    pump(200);
+    const QDeadlineTimer deadline(10000);
+    while (watcher.closes == 0 && !deadline.hasExpired())
+        pump(10);
+    return watcher.closes > 0;
+}
+
+bool X11Desktop::waitUntilActive(QWidget& window)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        if (isActive(window))
+            return true;
+        pump(20);
+    }
+    return false;
 }
 
 } // namespace vellori::testing

@@ -24,12 +24,17 @@ public:
     // Waits until the window manager has taken the window on (its allowed actions are set).
     bool waitUntilManaged(QWidget& window);
     QStringList allowedActions(QWidget& window);
+    // The window's _NET_WM_STATE as the window manager keeps it: "_NET_WM_STATE_ABOVE", ...
+    QStringList states(QWidget& window);
+    bool isActive(QWidget& window);
     // Top-left of the client window on the screen, as the server has it now.
     QPoint screenPosition(QWidget& window);
     // Frame extents left, right, top, bottom; zeros when the window manager draws none.
     QList<int> frameExtents(QWidget& window);
     // Presses the left button at from, moves to to in steps and releases, with Alt held if asked.
     void drag(QPoint from, QPoint to, bool withAlt);
+    // A left click at a point of the screen, as the user makes it.
+    void click(QPoint at);
     // What a minimise button or a taskbar asks for: the window iconified, then a moment.
     void minimise(QWidget& window);
     // What a taskbar's click on an iconified window asks for: it restored and active.
@@ -40,7 +45,11 @@ public:
     // The title bar the window manager draws above the window, as on the screen.
     QImage titleBar(QWidget& window);
     // What Alt+F4 or a taskbar's close leads to: WM_DELETE_WINDOW sent to the window.
-    void requestClose(QWidget& window);
+    // Returns once the window has been asked to close (whether it agreed or not), false
+    // when the request never reached it.
+    bool requestClose(QWidget& window);
+    // Waits until the window manager has made `window` the active one.
+    bool waitUntilActive(QWidget& window);
 
 private:
     X11Desktop() = default;

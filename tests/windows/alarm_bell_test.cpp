@@ -42,7 +42,6 @@ TEST_F(BellOnARecordingPlayer, RepeatsAtEachEndUntilSilenced)
     bell.ring("/sounds/alarm.wav");
     EXPECT_EQ(players.log, (QStringList{"FileName /sounds/alarm.wav", "Play"}));
     for (int pass = 0; pass < 2; ++pass) {
-        QTest::qWait(300);
         emit player->endOfStream();
         QCoreApplication::processEvents();
     }
@@ -50,7 +49,6 @@ TEST_F(BellOnARecordingPlayer, RepeatsAtEachEndUntilSilenced)
     bell.silence();
     EXPECT_FALSE(bell.isRinging());
     EXPECT_EQ(players.log.last(), "FileName ");
-    QTest::qWait(300);
     emit player->endOfStream();
     QCoreApplication::processEvents();
     EXPECT_EQ(players.log.count("Play"), 3);

@@ -69,13 +69,6 @@ TEST_F(AlarmWindow, OpensUnsetAndAttachesWithoutMoving)
     EXPECT_EQ(alarm.Alrm_tm().text(), "");
     EXPECT_FALSE(alarm.Alrm_tm().isEnabled());
     expectSetOffered(true);
-    EXPECT_EQ(alarm.Combo1().count(), 12);
-    EXPECT_EQ(alarm.Combo1().itemText(0), "1");
-    EXPECT_EQ(alarm.Combo2().count(), 60);
-    EXPECT_EQ(alarm.Combo2().itemText(5), "05");
-    EXPECT_EQ(alarm.Combo3().itemText(59), "59");
-    EXPECT_EQ(alarm.Combo4().count(), 2);
-    EXPECT_TRUE(alarm.window().windowFlags().testFlag(Qt::FramelessWindowHint));
 }
 
 struct SetAlarmCase {

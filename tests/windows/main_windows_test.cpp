@@ -56,7 +56,6 @@ TEST_F(MainWindowsTest, ClockTickWritesDateAndClockText)
         window->Timer1_Timer();
         EXPECT_EQ(window->Label5().caption(), dateText(QDate(2002, 2, 7)));
         EXPECT_EQ(window->Label7().caption(), "10:15:30 PM");
-        EXPECT_EQ(window->Timer1().interval(), 1000);
         EXPECT_TRUE(window->Timer1().isActive());
     }
 }

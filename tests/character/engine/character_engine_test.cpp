@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -276,15 +277,21 @@ TEST_F(CharacterEngineTest, AnAnimationHoldsItsLastPoseOnlyForItsContinuation)
     EXPECT_EQ(started, (QStringList{"Show", "Play Hold", "Play Release", "Play Hold", "Play Wave"}));
 }
 
-// Counts the times a window is withdrawn from the screen.
+// Counts the times a window is withdrawn from the screen, and tells when the last was.
 class HideCounter : public QObject {
 public:
+    HideCounter() { clock.start(); }
     int hides = 0;
+    QElapsedTimer clock;
+    qint64 lastHideMs = -1;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        hides += event->type() == QEvent::Hide;
+        if (event->type() == QEvent::Hide) {
+            ++hides;
+            lastHideMs = clock.elapsed();
+        }
         return false;
     }
 };
@@ -309,12 +316,14 @@ TEST_F(CharacterEngineTest, AWindowTakingHimOverRightAfterTheLastReleaseKeepsHim
     EXPECT_EQ(counter.hides, 0);
     EXPECT_TRUE(probe.figure(tiny)->window().isVisible());
 
-    // Nobody takes him over: he goes after the hand-over time.
+    // Nobody takes him over: he goes, but only after the hand-over time (half a second).
+    const qint64 releasedMs = counter.clock.elapsed();
     engine.unload(main, tiny);
-    spin(100);
     EXPECT_TRUE(probe.figure(tiny)->window().isVisible());
-    ASSERT_TRUE(waitUntil([&] { return !probe.figure(tiny)->window().isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return !probe.figure(tiny)->window().isVisible(); }, 20000));
     EXPECT_EQ(started.last(), "Hide");
+    EXPECT_EQ(counter.hides, 1);
+    EXPECT_GE(counter.lastHideMs - releasedMs, 450) << "gone before anyone could take him over";
 }
 
 // A character file may mark any animation as a loop; only walking and talking repeat,

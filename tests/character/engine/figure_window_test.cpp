@@ -3,7 +3,6 @@
 #include <limits>
 #include <vector>
 #include <gtest/gtest.h>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QWindow>
@@ -32,7 +31,7 @@ protected:
     FigureWindow& window() { return probe.figure("Merlin")->window(); }
     bool resting()
     {
-        return waitUntil([&] { return probe.figure("Merlin")->activity() == FigureActivity::Resting && probe.pendingRequests("Merlin") == 0; });
+        return waitUntil([&] { return probe.figure("Merlin")->activity() == FigureActivity::Resting && probe.pendingRequests("Merlin") == 0; }, 20000);
     }
 
     QStringList spoken;
@@ -42,14 +41,8 @@ protected:
     AgentClientId client = 0;
 };
 
-TEST_F(FigureWindowTest, IsAFramelessToolWindowOnTopThatNeverTakesTheFocus)
+TEST_F(FigureWindowTest, IsTheSizeOfHisArt)
 {
-    const Qt::WindowFlags flags = window().windowFlags();
-    EXPECT_TRUE(flags.testFlag(Qt::Tool));
-    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
-    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
-    EXPECT_EQ(window().focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(window().size(), QSize(128, 128));
 }
 
@@ -71,22 +64,25 @@ TEST_F(FigureWindowTest, IsShapedToTheArtAndNotRedrawnWhileStandingStill)
 
     before = window().framesShown();
     engine.play(client, "Merlin", "Greet");  // moving again means frames again
-    spin(600);
-    EXPECT_GE(window().framesShown() - before, 5);
+    EXPECT_TRUE(waitUntil([&] { return window().framesShown() - before >= 5; }, 10000));
 }
 
-// A pose held in an animation is not drawn again, and the frame left on screen when it
-// ends is the exact one, not the last frame that looked close enough to skip.
+// A pose held in an animation is not drawn again, nor a move too small to see, and the
+// frame left on screen when it ends is the exact one, not the last frame that looked
+// close enough to skip.
 TEST_F(FigureWindowTest, AHeldPoseIsNotDrawnAgainAndTheLastFrameIsExact)
 {
     engine.show(client, "Merlin", ShowArgument::Omitted);
     ASSERT_TRUE(resting());
-    engine.play(client, "Merlin", "IdleLookAround");  // holds its glance from 400 to 1100 ms
-    spin(520);
+    // The glance turns his head and eyes a few pixels four times and holds still between.
+    // A frame each time the picture has moved half a device pixel makes about a dozen,
+    // whatever the machine's load; one at every 30 ms tick while he moves, over twenty.
     const int before = window().framesShown();
-    spin(480);
-    EXPECT_LE(window().framesShown() - before, 3);  // a blink (shut, open) and a late frame; at 30 a second, 15
+    engine.play(client, "Merlin", "IdleLookAround");
     ASSERT_TRUE(resting());
+    const int frames = window().framesShown() - before;
+    EXPECT_LE(frames, 18);
+    EXPECT_GE(frames, 4) << "the glance was not shown";
 
     FigureRenderer renderer(library.load("Merlin.acs"));
     const qreal ratio = window().devicePixelRatioF();
@@ -98,20 +94,20 @@ TEST_F(FigureWindowTest, AHeldPoseIsNotDrawnAgainAndTheLastFrameIsExact)
     EXPECT_TRUE(shown == open || shown == shut);
 }
 
-// His idle gestures are drawn at most every 60 ms. Drawn every 30 ms, as what he is asked
-// to do is, "IdleStrokeBeard" shows about 22 frames a second: his hand moves all along.
+// His idle gestures are drawn at most every 60 ms: "IdleStrokeBeard" (2.9 s) takes at most
+// 48 frames and a blink, about 40 as it moves; drawn every 30 ms, as what he is asked to do
+// is, over 60. His hand still moves all along, not from key to key (eight of them). A busy
+// machine draws fewer frames, never more.
 TEST_F(FigureWindowTest, IdleGesturesTakeHalfTheFrames)
 {
     engine.show(client, "Merlin", ShowArgument::Omitted);
     ASSERT_TRUE(resting());
     const int before = window().framesShown();
-    QElapsedTimer clock;
-    clock.start();
     engine.play(client, "Merlin", "IdleStrokeBeard");
-    spin(2000);  // inside the animation, before its return to rest
-    const double perSecond = (window().framesShown() - before) / (clock.elapsed() / 1000.0);
-    EXPECT_LE(perSecond, 1000.0 / 60 + 1);
-    EXPECT_GE(perSecond, 8);
+    ASSERT_TRUE(waitUntil([&] { return probe.figure("Merlin")->activity() != FigureActivity::Playing; }, 20000));
+    const int frames = window().framesShown() - before;
+    EXPECT_LE(frames, 2900 / 60 + 3);
+    EXPECT_GE(frames, 12);
 }
 
 TEST_F(FigureWindowTest, ADragMovesHimAndIsNotAClick)
