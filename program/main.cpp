@@ -33,6 +33,7 @@
 #include "state/StateStore.h"
 #include "windows/CharacterPicture.h"
 #include "windows/Forms.h"
+#include "windows/Main.h"
 #include "windows/Intro.h"
 #include "windows/Merlin.h"
 #include "windows/StateKeeper.h"
@@ -55,26 +56,39 @@ std::optional<int> endAsLaterStart(vellori::RunningCopy::Role role)
     return 1;
 }
 
-// Other programs reach Merlin through the session bus. The copy that holds the lock owns
-// the name too; a name that another process holds means that process is this session's
-// running copy: it is asked to show Merlin and this start ends, as a later start does.
-std::optional<int> publishOnSessionBus(vellori::MerlinService& service)
+// The copy that holds the lock is the session's one copy for the bus too. A name that
+// another process owns means that process is the session's running copy (another display
+// on the same session bus): it is asked to show Merlin and this start ends, as a later
+// start does.
+std::optional<int> endIfSessionHasCopy(const QDBusConnection& bus)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        return std::nullopt;  // without a bus the windows work as they do alone
-    if (service.exportOn(bus) && bus.registerService(vellori::MerlinService::busName))
         return std::nullopt;
     const QDBusReply<QString> owner = bus.interface()->serviceOwner(vellori::MerlinService::busName);
-    if (!owner.isValid() || owner.value() == bus.baseService()) {
-        qWarning("Vellori: other programs cannot reach Merlin: %s", qPrintable(bus.lastError().message()));
+    if (!owner.isValid() || owner.value().isEmpty())
         return std::nullopt;
-    }
     QDBusMessage show = QDBusMessage::createMethodCall(vellori::MerlinService::busName, vellori::MerlinService::objectPath,
                                                        vellori::MerlinService::interfaceName, QStringLiteral("Show"));
     bus.call(show, QDBus::Block, 5000);
     std::printf("Vellori is already running in this session: Merlin comes forward.\n");
     return 0;
+}
+
+// Other programs reach Merlin by name once the main window has queued its greeting: a
+// call that started this copy waits until then, and is performed after the greeting.
+void publishAfterGreeting(vellori::MerlinService& service, vellori::Form& greeter)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;  // without a bus the windows work as they do alone
+    if (!service.exportOn(bus)) {
+        qWarning("Vellori: other programs cannot reach Merlin: %s", qPrintable(bus.lastError().message()));
+        return;
+    }
+    QObject::connect(&greeter, &vellori::Form::loaded, &service, [bus]() mutable {
+        if (!bus.registerService(vellori::MerlinService::busName))
+            qWarning("Vellori: other programs cannot reach Merlin: %s", qPrintable(bus.lastError().message()));
+    }, static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 } // namespace
@@ -134,10 +148,7 @@ int main(int argc, char* argv[])
     characters.setOptions(characterOptions.load());
     QObject::connect(&characters, &CharacterEngine::optionsChosen, &application,
                      [&](const CharacterOptions& options) { characterOptions.save(options); });
-    // Calls wait in the event loop until exec(), so whatever the windows queue before then,
-    // the greeting first of all, comes before them.
-    MerlinService merlinService(characters, merlin.id, merlin.file);
-    if (const std::optional<int> status = publishOnSessionBus(merlinService))
+    if (const std::optional<int> status = endIfSessionHasCopy(QDBusConnection::sessionBus()))
         return *status;
     QtMediaPlayerFactory mediaPlayers;
     QtProgramExit programExit;
@@ -148,6 +159,8 @@ int main(int argc, char* argv[])
     Runtime runtime(Services{clock, messageBoxes, characters, mediaPlayers, programExit, registry, programs, fileDialog,
                              notifications});
     Forms forms(runtime, characterFiles);
+    MerlinService merlinService(characters, merlin.id, merlin.file);
+    publishAfterGreeting(merlinService, forms.main());
     StateStore stateStore(StateStore::defaultFolder());
     StateKeeper stateKeeper(forms, stateStore);
     // The end of the session is no choice of the user's: what is armed stays for the next start.

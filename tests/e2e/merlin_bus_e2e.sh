@@ -88,14 +88,19 @@ say() { timeout 120 "$VELLORI_BIN" "$@"; }
 
 record_sink "$work/sound.raw"
 
-# --- no copy runs: the bus starts one, and the words come after the greeting
-say --wait --say "Started by the session bus." >"$work/activated.log" 2>&1
+# --- no copy runs: the bus starts one, and the words come after the greeting. The name is
+# claimed once the main window has queued its greeting, 5.25 s after the splash opens, so
+# the request cannot have been taken sooner.
+started=$(date +%s.%N)
+say --say "Started by the session bus." >"$work/activated.log" 2>&1
 status=$?
+taken_after=$(calc "$(date +%s.%N) - $started")
 program_pid=$(owner_pid)
 [ -n "$program_pid" ] || fail "no program owns org.vellori.Vellori after the first --say"
-[ "$status" -eq 0 ] || fail "--wait --say through activation ended with status $status"
+[ "$status" -eq 0 ] || fail "--say through activation ended with status $status"
+holds "$taken_after >= 5.25" || fail "the request was taken $taken_after s after the start, before the greeting was queued"
 heard_since 0 || fail "nothing was heard after activation"
-echo "$name: activation started the program (pid $program_pid); the request finished"
+echo "$name: activation started the program (pid $program_pid); the request was taken after the greeting was queued, $taken_after s"
 
 # --- a running copy: heard at the sink and shown in the balloon
 wait_for 60 quiet_now || fail "Merlin did not fall silent"
