@@ -84,6 +84,7 @@ balloon_shown() {
     done
     return 1
 }
+no_balloon() { ! balloon_shown; }
 say() { timeout 120 "$VELLORI_BIN" "$@"; }
 
 record_sink "$work/sound.raw"
@@ -104,10 +105,12 @@ echo "$name: activation started the program (pid $program_pid); the request was 
 
 # --- a running copy: heard at the sink and shown in the balloon
 wait_for 60 quiet_now || fail "Merlin did not fall silent"
+wait_for 10 no_balloon || fail "the greeting's balloon stayed"
 offset=$(recorded)
 say --say "Build finished" >"$work/say.log" 2>&1 || fail "--say ended with status $?"
+# The balloon first: it goes a moment after the voice, while the recording keeps the sound.
+wait_for 20 balloon_shown || fail "no balloon came up for --say"
 wait_for 20 heard_since "$offset" || fail "--say was not heard (RMS $(level_since "$offset"))"
-wait_for 10 balloon_shown || fail "no balloon came up for --say"
 echo "$name: --say heard (RMS $(level_since "$offset")) and shown in the balloon"
 
 # --- --stop silences a long speech
