@@ -161,8 +161,19 @@ say --list-animations | grep -qx Greet || fail "--list-animations does not list 
 check_status 1 "no session bus" env DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" "$VELLORI_BIN" --say "Hello"
 echo "$name: refusals end with 1, usage errors with 2"
 
+# --- a copy that ends while a script waits on it: the script is told, with status 1
+say --wait --say "$long" >"$work/ended.log" 2>&1 &
+waiting=$!
+wait_for 30 speaking || fail "Merlin did not start the long speech"
+kill "$program_pid"
+wait "$waiting"
+status=$?
+[ "$status" -eq 1 ] || fail "--wait on a copy that ended gave status $status"
+grep -q "ended before the request finished" "$work/ended.log" || fail "--wait on a copy that ended did not say so"
+echo "$name: --wait tells when the running copy ends under it"
+
 # --- no copy and no service file: the command starts the program itself
-kill "$program_pid"; wait_for 20 sh -c '! kill -0 '"$program_pid"' 2>/dev/null' || fail "the program did not end"
+kill "$program_pid" 2>/dev/null; wait_for 20 sh -c '! kill -0 '"$program_pid"' 2>/dev/null' || fail "the program did not end"
 program_pid=""
 wait_for 10 sh -c '[ -z "$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus --method org.freedesktop.DBus.NameHasOwner org.vellori.Vellori | grep true)" ]' \
     || fail "the name outlived the program"
