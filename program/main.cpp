@@ -144,6 +144,8 @@ int main(int argc, char* argv[])
     // Merlin's file is parsed once: the icon, the splash picture and his figure share it.
     CharacterLibrary characterFiles;
     CharacterEngine characters(characterFiles);
+    // Where the windows' points for Merlin put him beside them at scale 1.
+    characters.setLayoutScreen(QSize(1280, 1024));
     CharacterOptionsStore characterOptions;
     characters.setOptions(characterOptions.load());
     QObject::connect(&characters, &CharacterEngine::optionsChosen, &application,

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/PlatformError.h"
+#include "character/engine/ScreenPlacement.h"
 #include "character/speech/SpeechPresenter.h"
 
 namespace vellori {
@@ -119,6 +120,8 @@ void CharacterEngine::moveTo(AgentClientId id, const QString& characterId, int x
     Request request;
     request.kind = Request::Kind::MoveTo;
     request.target = QPoint(x, y);
+    if (layoutScreen_)
+        request.target = fromLayoutPoint(request.target, *layoutScreen_, availableScreens().front());
     request.speedMs = std::max(0, speedMs.value_or(defaultMoveSpeedMs));
     submit(id, characterId, std::move(request));
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 #include <set>
+#include <QSize>
 #include <QObject>
 #include <QTimer>
 
@@ -56,6 +57,10 @@ public:
     const CharacterData* character(const QString& characterId) const;
     bool isShown(const QString& characterId) const;
     bool isSpeaking(const QString& characterId) const;
+    // The windows' points were laid out for a screen of `size` with the windows centred on
+    // it; from now on a MoveTo point moves with the centre of the primary screen. Until
+    // this is called, points are taken as they are.
+    void setLayoutScreen(QSize size) { layoutScreen_ = size; }
 
     // The user's voice and sound choices, for every figure now and to come.
     void setOptions(const CharacterOptions& options);
@@ -101,6 +106,7 @@ private:
     void pushByEngine(Slot& slot, Request::Kind kind);
 
     SpeechFactory speechFactory_;
+    std::optional<QSize> layoutScreen_;
     CharacterOptions options_;
     CharacterLibrary& library_;
     std::map<AgentClientId, Client> clients_;

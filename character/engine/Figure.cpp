@@ -9,6 +9,7 @@
 
 #include "character/engine/EffectSoundPlayer.h"
 #include "character/engine/FigureWindow.h"
+#include "character/engine/ScreenPlacement.h"
 
 namespace vellori {
 
@@ -106,6 +107,13 @@ Figure::Figure(std::shared_ptr<const CharacterData> character, std::unique_ptr<S
         if (!speech_->isSpeaking())
             speech_->hideBalloon();
     });
+    for (QScreen* screen : QGuiApplication::screens())
+        watchScreen(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+        watchScreen(screen);
+        keepOnScreens();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, &Figure::keepOnScreens, Qt::QueuedConnection);
     connect(window_.get(), &FigureWindow::hideRequested, this, &Figure::hideRequested);
     connect(window_.get(), &FigureWindow::stopTalkingRequested, this, &Figure::stopTalkingRequested);
     connect(window_.get(), &FigureWindow::optionsChosen, this, &Figure::optionsChosen);
@@ -470,6 +478,20 @@ void Figure::moveWindow(QPoint topLeft)
     window_->move(topLeft);
     if (activity_ == FigureActivity::Speaking || speech_->isSpeaking())
         speech_->setAnchor(frameRect());
+}
+
+void Figure::watchScreen(QScreen* screen)
+{
+    connect(screen, &QScreen::availableGeometryChanged, this, &Figure::keepOnScreens);
+}
+
+void Figure::keepOnScreens()
+{
+    const QPoint place = bringOntoScreens(frameRect(), availableScreens());
+    if (activity_ == FigureActivity::Moving)
+        moveTo_ = bringOntoScreens(QRect(moveTo_, frameRect().size()), availableScreens());
+    if (place != position_)
+        moveWindow(place);
 }
 
 FigurePose Figure::shownPose(FigurePose pose) const

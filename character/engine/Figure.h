@@ -22,6 +22,8 @@
 #include "character/engine/SoundPlayer.h"
 #include "character/speech/SpeechChannel.h"
 
+class QScreen;
+
 namespace vellori {
 
 class FigureWindow;
@@ -87,6 +89,9 @@ private:
     void idle();
     void scheduleBlink();
     void moveWindow(QPoint topLeft);
+    // A screen went away or shrank: he comes back onto the nearest one.
+    void keepOnScreens();
+    void watchScreen(QScreen* screen);
     // Draws the pose, unless `Changed` and it would look as the frame on screen does.
     enum class FrameNeed { Exact, Changed };
     void showFrame(FrameNeed need = FrameNeed::Exact);

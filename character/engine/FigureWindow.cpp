@@ -14,6 +14,7 @@
 
 #include "base/WindowManagerHints.h"
 #include "character/engine/CharacterOptionsMenu.h"
+#include "character/engine/ScreenPlacement.h"
 #include "character/engine/X11FigureSurface.h"
 
 namespace vellori {
@@ -119,7 +120,8 @@ void FigureWindow::mouseMoveEvent(QMouseEvent* event)
     if (!dragging_ && (global - pressPosition_).manhattanLength() < QApplication::startDragDistance())
         return;
     dragging_ = true;
-    move(global - pressOffset_);
+    // However far the hand goes, enough of him stays on a screen to be taken again.
+    move(keepHalfOnScreen(QRect(global - pressOffset_, size()), availableScreens()));
     emit dragged();
 }
 

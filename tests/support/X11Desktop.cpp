@@ -208,6 +208,26 @@ void X11Desktop::click(QPoint at)
     xdotool({"click", "1"});
 }
 
+void X11Desktop::reserveRightEdge(QWidget& panel, int width)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // left, right, top, bottom, then the start and end of each edge's span.
+    const quint32 strut[12] = {0, quint32(width), 0, 0, 0, 0, 0, quint32(screen.height() - 1), 0, 0, 0, 0};
+    const xcb_atom_t dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, idOf(panel), atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock);
+    xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, idOf(panel), atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut);
+    xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, idOf(panel), atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, strut);
+    xcb_flush(connection());
+}
+
+std::optional<qint64> X11Desktop::workspaceOf(QWidget& window)
+{
+    const QList<quint32> values = property32(idOf(window), "_NET_WM_DESKTOP");
+    if (values.isEmpty())
+        return std::nullopt;
+    return values.front() == 0xFFFFFFFFu ? -1 : qint64(values.front());
+}
+
 void X11Desktop::minimise(QWidget& window)
 {
     xdotool({"windowminimize", QString::number(idOf(window))});

@@ -4,6 +4,7 @@
 // where a window really is, a pointer driven by xdotool, and the requests a taskbar sends.
 
 #include <memory>
+#include <optional>
 #include <QImage>
 #include <QPoint>
 #include <QString>
@@ -50,6 +51,11 @@ public:
     bool requestClose(QWidget& window);
     // Waits until the window manager has made `window` the active one.
     bool waitUntilActive(QWidget& window);
+
+    // Makes `panel` a dock that keeps `width` pixels at the right edge of the screen for itself.
+    void reserveRightEdge(QWidget& panel, int width);
+    // The workspace the window manager shows the window on (_NET_WM_DESKTOP); -1 for all.
+    std::optional<qint64> workspaceOf(QWidget& window);
 
 private:
     X11Desktop() = default;

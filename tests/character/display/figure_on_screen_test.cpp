@@ -169,4 +169,20 @@ TEST_F(FigureOnScreen, IsWholeAgainTheMomentAWindowOverHimGoes)
     EXPECT_LT(mismatch.wrong, mismatch.solid / 100) << mismatch.wrong << " of " << mismatch.solid << " solid pixels are not on screen";
 }
 
+// The windows' points and his are in the same units: at any scale he stands beside the
+// centred splash as the layout puts him, never over it.
+TEST_F(FigureOnScreen, StandsBesideTheCentredSplashAtTheScreenScale)
+{
+    engine.setLayoutScreen(QSize(1280, 1024));
+    engine.moveTo(client, "Merlin", 465, 175, 0);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect splash(QPoint(0, 0), QSize(296, 196));
+    splash.moveCenter(screen.center());
+    ASSERT_TRUE(waitUntil([&] { return figure().position() != QPoint(100, 100); }));
+    const QRect frame = figure().window().frameGeometry();
+    EXPECT_FALSE(frame.intersects(splash)) << "he stands at " << frame.x() << "," << frame.y() << " over the splash at "
+                                           << splash.x() << "," << splash.y();
+    EXPECT_LT(frame.bottom(), splash.top()) << "he stands above the splash";
+}
+
 } // namespace
