@@ -36,6 +36,7 @@ public:
     void setAnchor(const QRect&) override {}
     void stop() override {}
     void hideBalloon() override {}
+    void setOutOfSight(bool) override {}
     bool isSpeaking() const override { return false; }
 };
 

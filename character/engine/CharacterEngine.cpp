@@ -28,6 +28,12 @@ CharacterEngine::CharacterEngine(CharacterLibrary& library, QObject* parent, Spe
     , speechFactory_(speech ? std::move(speech) : presenterSpeechFactory())
     , library_(library)
 {
+    connect(&fullScreen_, &FullScreenWatch::changed, this, [this] {
+        for (auto& [characterId, slot] : slots_) {
+            if (slot.figure)
+                slot.figure->setFullScreenArea(fullScreen_.fullScreenArea());
+        }
+    });
 }
 
 CharacterEngine::~CharacterEngine() = default;
@@ -90,6 +96,7 @@ void CharacterEngine::load(AgentClientId id, const QString& characterId, const Q
         connect(figure, &Figure::hideRequested, this, [this, characterId] { hideNow(characterId); });
         connect(figure, &Figure::stopTalkingRequested, this, [this, characterId] { stopTalking(characterId); });
         figure->setOptions(options_);
+        figure->setFullScreenArea(fullScreen_.fullScreenArea());
         connect(figure, &Figure::optionsChosen, this, [this](const CharacterOptions& options) {
             setOptions(options);
             emit optionsChosen(options);

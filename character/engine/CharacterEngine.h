@@ -17,6 +17,7 @@
 #include "character/engine/CharacterLibrary.h"
 #include "character/engine/CharacterOptions.h"
 #include "character/engine/Figure.h"
+#include "character/engine/FullScreenWatch.h"
 #include "character/engine/RequestQueue.h"
 #include "character/speech/SpeechChannel.h"
 
@@ -106,6 +107,7 @@ private:
     void pushByEngine(Slot& slot, Request::Kind kind);
 
     SpeechFactory speechFactory_;
+    FullScreenWatch fullScreen_;
     std::optional<QSize> layoutScreen_;
     CharacterOptions options_;
     CharacterLibrary& library_;

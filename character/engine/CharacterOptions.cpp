@@ -57,6 +57,9 @@ CharacterOptions CharacterOptionsStore::load() const
     options.voiceVolume = choiceOr(settings.value(QStringLiteral("voiceVolume")), voiceVolumeChoices, defaults.voiceVolume);
     options.voiceSpeed = choiceOr(settings.value(QStringLiteral("voiceSpeed")), voiceSpeedChoices, defaults.voiceSpeed);
     options.soundEffects = flagOr(settings.value(QStringLiteral("soundEffects")), defaults.soundEffects);
+    options.quiet = flagOr(settings.value(QStringLiteral("quiet")), defaults.quiet);
+    options.stepAsideForFullScreen = flagOr(settings.value(QStringLiteral("stepAsideForFullScreen")), defaults.stepAsideForFullScreen);
+    options.sizePercent = choiceOr(settings.value(QStringLiteral("size")), sizeChoices, defaults.sizePercent);
     return options;
 }
 
@@ -68,6 +71,9 @@ void CharacterOptionsStore::save(const CharacterOptions& options)
     settings.setValue(QStringLiteral("voiceVolume"), options.voiceVolume);
     settings.setValue(QStringLiteral("voiceSpeed"), options.voiceSpeed);
     settings.setValue(QStringLiteral("soundEffects"), options.soundEffects);
+    settings.setValue(QStringLiteral("quiet"), options.quiet);
+    settings.setValue(QStringLiteral("stepAsideForFullScreen"), options.stepAsideForFullScreen);
+    settings.setValue(QStringLiteral("size"), options.sizePercent);
     settings.endGroup();
     settings.sync();
     if (settings.status() != QSettings::NoError)

@@ -12,6 +12,10 @@ struct CharacterOptions {
     int voiceVolume = 100;   // percent of the character's own loudness
     int voiceSpeed = 100;    // percent of the character's own rate
     bool soundEffects = true;
+    // His manners on the desktop.
+    bool quiet = false;                  // no idle gestures: he moves only when asked
+    bool stepAsideForFullScreen = true;  // hidden while a full-screen window is active
+    int sizePercent = 100;               // of his design size, on top of the screen scale
 
     bool operator==(const CharacterOptions&) const = default;
 };
@@ -19,6 +23,7 @@ struct CharacterOptions {
 // The choices the menu offers, in percent.
 inline constexpr int voiceVolumeChoices[] = {25, 50, 75, 100};
 inline constexpr int voiceSpeedChoices[] = {70, 100, 130, 160};
+inline constexpr int sizeChoices[] = {100, 150, 200, 300};
 
 // The character's own voice at the user's volume and speed.
 VoiceSettings withOptions(const VoiceSettings& voice, const CharacterOptions& options);

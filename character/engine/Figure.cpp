@@ -127,6 +127,13 @@ void Figure::setOptions(const CharacterOptions& options)
     if (!options.soundEffects)
         sounds_->stopAll();
     window_->setOptions(options);
+    applySize();
+    updateSteppingAside();
+    // Quiet from now on: a gesture of his own already under way still ends as usual.
+    if (options.quiet && activity_ == FigureActivity::Resting && !holdingPose_)
+        idleTimer_.stop();
+    else if (!options.quiet && activity_ == FigureActivity::Resting && !requestActive_ && !idleTimer_.isActive())
+        rest();
 }
 
 Figure::~Figure()
@@ -151,7 +158,7 @@ void Figure::perform(const Request& request)
         speech_->hideBalloon();
         return startClip(*character_->animation(character_->roles.disappear), FigureActivity::Disappearing);
     case Request::Kind::MoveTo: {
-        const QPoint target = clampToScreen(request.target, character_->size,
+        const QPoint target = clampToScreen(request.target, figureSize(),
                                             availableGeometryAt(request.target + frameRect().center() - position_));
         if (!shown_ || request.speedMs <= 0 || target == position_) {
             moveWindow(target);
@@ -219,7 +226,8 @@ void Figure::appear()
     runClip(PoseTimeline(*character_, *character_->animation(character_->roles.appear), FigurePose::rest(*character_)),
             FigureActivity::Appearing, frameIntervalMs);
     // The first frame is drawn before the window maps, so it never flashes empty.
-    window_->show();
+    if (!steppedAside_)
+        window_->show();
     scheduleBlink();
 }
 
@@ -255,7 +263,7 @@ void Figure::pointAt(QPoint point)
     const QString& gesture = pointLeft ? roles.pointLeft : roles.pointRight;
     if (gesture.isEmpty())
         return finishRequest();
-    const QSize size = character_->size;
+    const QSize size = figureSize();
     const QRect reach = pointLeft ? QRect(frame.left() - size.width() / 2, frame.top(), size.width(), size.height())
                                   : QRect(frame.center().x(), frame.top(), size.width(), size.height());
     playing_ = gesture;
@@ -438,7 +446,8 @@ void Figure::rest()
         idleTimer_.start(holdBeforeSettleMs);
         return;
     }
-    idleTimer_.start(firstIdleMs + randomBetween(0, 20000));
+    if (!options_.quiet)
+        idleTimer_.start(firstIdleMs + randomBetween(0, 20000));
 }
 
 void Figure::idle()
@@ -505,7 +514,8 @@ FigurePose Figure::shownPose(FigurePose pose) const
 void Figure::showFrame(FrameNeed need)
 {
     FigurePose shown = shownPose(pose_);
-    const qreal ratio = window_->devicePixelRatioF();
+    // His art is drawn afresh at his size: crisp at any of them.
+    const qreal ratio = window_->devicePixelRatioF() * sizeFactor_;
     if (need == FrameNeed::Changed && onScreen_ && onScreenRatio_ == ratio
         && renderer_.deviceShift(*onScreen_, shown, ratio) < unseenShiftDevicePixels)
         return;
@@ -515,15 +525,65 @@ void Figure::showFrame(FrameNeed need)
         if (recent && recent->ratio == ratio && recent->pose == shown)
             return window_->setFrame(recent->image, recent->shape);
     QImage frame = renderer_.render(shown, ratio);
+    frame.setDevicePixelRatio(window_->devicePixelRatioF());
     QRegion shape = opaqueRegion(frame);
     recentFrames_[1] = std::move(recentFrames_[0]);
     recentFrames_[0] = ShownFrame{std::move(shown), ratio, std::move(frame), std::move(shape)};
     window_->setFrame(recentFrames_[0]->image, recentFrames_[0]->shape);
 }
 
+void Figure::setFullScreenArea(std::optional<QRect> area)
+{
+    fullScreenArea_ = area;
+    updateSteppingAside();
+}
+
+void Figure::updateSteppingAside()
+{
+    const auto screenOf = [](QPoint point) {
+        const QScreen* screen = QGuiApplication::screenAt(point);
+        return screen ? screen : QGuiApplication::primaryScreen();
+    };
+    const bool aside = options_.stepAsideForFullScreen && fullScreenArea_
+        && screenOf(fullScreenArea_->center()) == screenOf(frameRect().center());
+    if (aside == steppedAside_)
+        return;
+    steppedAside_ = aside;
+    speech_->setOutOfSight(aside);
+    if (!shown_)
+        return;
+    if (aside) {
+        window_->hide();
+        return;
+    }
+    window_->move(position_);
+    window_->show();
+}
+
+QSize Figure::figureSize() const
+{
+    return (QSizeF(character_->size) * sizeFactor_).toSize();
+}
+
+void Figure::applySize()
+{
+    const QRect screen = nearestScreen(frameRect(), availableScreens());
+    const double factor = fittingFactor(options_.sizePercent / 100.0, character_->size, screen, sizeFactors);
+    if (factor == sizeFactor_)
+        return;
+    sizeFactor_ = factor;
+    window_->setFixedSize(figureSize());
+    recentFrames_ = {};
+    onScreen_.reset();
+    if (shown_)
+        showFrame();
+    keepOnScreens();
+    speech_->setAnchor(frameRect());
+}
+
 QRect Figure::frameRect() const
 {
-    return QRect(position_, character_->size);
+    return QRect(position_, figureSize());
 }
 
 } // namespace vellori

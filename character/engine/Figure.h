@@ -49,6 +49,16 @@ public:
     void setUpcoming(std::function<const Request*()> upcoming) { upcoming_ = std::move(upcoming); }
     // Replaces the Qt Multimedia player of animation sounds (tests need no audio).
     void setSoundPlayer(std::unique_ptr<SoundPlayer> sounds) { sounds_ = std::move(sounds); }
+    // Where the active full-screen window is, if one is: on his screen, and unless the
+    // user said otherwise, he and his balloon step aside until it ends. His requests go
+    // on by the clock meanwhile, and his voice with them.
+    void setFullScreenArea(std::optional<QRect> area);
+    bool isSteppedAside() const { return steppedAside_; }
+    // Whether he means to make a gesture of his own when left alone a while.
+    bool hasIdleGesturePlanned() const { return idleTimer_.isActive() && !holdingPose_; }
+    // His size on screen in logical pixels: the design size at the chosen size.
+    QSize figureSize() const;
+
     // The user's voice and sound choices, from the next word and sound on.
     void setOptions(const CharacterOptions& options);
 
@@ -99,6 +109,9 @@ private:
     FigurePose shownPose(FigurePose pose) const;
     QRect frameRect() const;
 
+    // The chosen size, or the largest that fits his screen.
+    void applySize();
+
     std::shared_ptr<const CharacterData> character_;
     std::unique_ptr<SpeechChannel> speech_;
     std::unique_ptr<SoundPlayer> sounds_;
@@ -139,6 +152,11 @@ private:
     std::optional<FigurePose> onScreen_;  // what the window shows now, and at which ratio
     qreal onScreenRatio_ = 0;
 
+    void updateSteppingAside();
+    std::optional<QRect> fullScreenArea_;
+    bool steppedAside_ = false;
+    double sizeFactor_ = 1.0;
+    static constexpr double sizeFactors[] = {1.0, 1.5, 2.0, 3.0};
     QPoint position_;
     QPoint moveFrom_;
     QPoint moveTo_;

@@ -7,14 +7,18 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVector>
 #include <QWindow>
 
 #include "base/WindowManagerHints.h"
+#include "base/AutostartEntry.h"
 #include "character/engine/CharacterOptionsMenu.h"
+#include "character/engine/MannersMenu.h"
 #include "character/engine/ScreenPlacement.h"
+#include "character/engine/WorkspacePresence.h"
 #include "character/engine/X11FigureSurface.h"
 
 namespace vellori {
@@ -64,6 +68,8 @@ void FigureWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     applyShape();  // the native window may be new, and it maps after this
+    if (windowHandle())
+        showOnAllWorkspaces(*windowHandle());
     if (surface_)
         surface_->setExposeEvents(true);
     if (!keepAbovePending_ && windowHandle())
@@ -78,6 +84,7 @@ bool FigureWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == windowHandle() && event->type() == QEvent::Expose && keepAbovePending_ && windowHandle()->isExposed()) {
         keepAbovePending_ = false;
         requestKeepAbove(*windowHandle());
+        showOnAllWorkspaces(*windowHandle());
         if (surface_)
             surface_->setExposeEvents(false);
     }
@@ -142,11 +149,23 @@ void FigureWindow::contextMenuEvent(QContextMenuEvent* event)
     const QAction* stopTalking = menu.addAction(QStringLiteral("Stop Talking"));
     menu.addSeparator();
     addOptionEntries(menu, options_, [this](const CharacterOptions& options) { emit optionsChosen(options); });
+    menu.addSeparator();
+    addMannerEntries(menu, options_,
+                     {.optionsChosen = [this](const CharacterOptions& options) { emit optionsChosen(options); },
+                      .startsWithDesktop = AutostartEntry::isOn(),
+                      .startWithDesktopChosen = [this](bool on) { setStartWithDesktop(on); }});
     const QAction* chosen = menu.exec(event->globalPos());
     if (chosen == hide)
         emit hideRequested();
     else if (chosen == stopTalking)
         emit stopTalkingRequested();
+}
+
+void FigureWindow::setStartWithDesktop(bool on)
+{
+    const QString problem = AutostartEntry(QCoreApplication::applicationFilePath()).setOn(on);
+    if (!problem.isEmpty())
+        QMessageBox::warning(nullptr, windowTitle(), problem);
 }
 
 namespace {

@@ -50,6 +50,8 @@ protected:
 
 private:
     void applyShape();
+    // Writes or removes the autostart entry; says so when that fails.
+    void setStartWithDesktop(bool on);
 
     CharacterOptions options_;
     // On X11 the server keeps the picture and Qt paints nothing; elsewhere Qt paints it.

@@ -85,6 +85,20 @@ void SpeechBalloon::showEvent(QShowEvent* event)
     raise();  // mapped again, an unmanaged window keeps its old place in the stack
 }
 
+void SpeechBalloon::setOutOfSight(bool outOfSight)
+{
+    if (outOfSight == outOfSight_)
+        return;
+    outOfSight_ = outOfSight;
+    QWidget::setVisible(wanted_ && !outOfSight_);
+}
+
+void SpeechBalloon::setVisible(bool visible)
+{
+    wanted_ = visible;
+    QWidget::setVisible(visible && !outOfSight_);
+}
+
 void SpeechBalloon::setAnchor(const QRect& figure)
 {
     if (figure == figure_)
@@ -98,7 +112,7 @@ void SpeechBalloon::hideEvent(QHideEvent* event)
 {
     // The layout of a long text runs to megabytes; a balloon that is put away needs none.
     // A hide by the desktop (another workspace) is not the end of the speech.
-    if (!event->spontaneous())
+    if (!event->spontaneous() && !outOfSight_)
         layout_.reset();
     QWidget::hideEvent(event);
 }

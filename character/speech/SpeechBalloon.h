@@ -28,6 +28,10 @@ public:
     // The figure moved: the balloon follows.
     void setAnchor(const QRect& figure);
 
+    // Out of sight it stays hidden, whoever shows it; back in sight it shows if it was to.
+    void setOutOfSight(bool outOfSight);
+    void setVisible(bool visible) override;
+
     int shownLength() const { return shownLength_; }
     QStringList visibleText() const;
     const BalloonPlacement& placement() const { return placement_; }
@@ -45,6 +49,8 @@ private:
     QRect figure_;
     BalloonPlacement placement_;
     int shownLength_ = 0;
+    bool outOfSight_ = false;
+    bool wanted_ = false;  // shown, were it not out of sight
 };
 
 } // namespace vellori

@@ -25,6 +25,9 @@ public:
     virtual void setAnchor(const QRect& figure) = 0;
     virtual void stop() = 0;
     virtual void hideBalloon() = 0;
+    // Out of sight the balloon stays hidden while the speech goes on; back in sight it
+    // shows again if a speech still needs it.
+    virtual void setOutOfSight(bool outOfSight) = 0;
     virtual bool isSpeaking() const = 0;
 
 signals:

@@ -207,10 +207,12 @@ void SpeechPresenter::Impl::finishSpeech()
     forgetSpeech();
     state = State::Lingering;
     setMouth(Viseme::Rest);
-    if (balloon.isVisible())
+    if (balloon.isVisible()) {
         lingerTimer.start();
-    else
+    } else {
         state = State::Idle;
+        balloon.hide();  // out of sight, it must not come back with this speech
+    }
     emit owner.finished();
 }
 
@@ -274,6 +276,11 @@ void SpeechPresenter::stop()
 void SpeechPresenter::hideBalloon()
 {
     impl_->hideBalloon();
+}
+
+void SpeechPresenter::setOutOfSight(bool outOfSight)
+{
+    impl_->balloon.setOutOfSight(outOfSight);
 }
 
 bool SpeechPresenter::isSpeaking() const

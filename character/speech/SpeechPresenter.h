@@ -42,6 +42,7 @@ public:
     void stop() override;
     // The balloon goes at once (it otherwise lingers about a second after the speech).
     void hideBalloon() override;
+    void setOutOfSight(bool outOfSight) override;
     bool isSpeaking() const override;
 
 private:

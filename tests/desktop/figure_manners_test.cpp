@@ -3,6 +3,7 @@
 // workspace, clicks through his clear pixels, out of the way of a full-screen window.
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -73,6 +74,69 @@ TEST_F(FigureManners, ComesBackWhenTheScreenGrowsSmaller)
         << "the window manager did not shrink the work area";
     EXPECT_TRUE(waitUntil([&] { return shareOnScreen() == 1.0; })) << "he stayed at " << onScreen().x() << "," << onScreen().y();
     EXPECT_EQ(onScreen().topLeft(), QPoint(880 - window().width(), 500));
+}
+
+TEST_F(FigureManners, ShowsOnEveryWorkspace)
+{
+    EXPECT_TRUE(waitUntil([&] { return desktop->workspaceOf(window()) == -1; }))
+        << "on workspace " << desktop->workspaceOf(window()).value_or(-2);
+}
+
+// Records the presses a window takes.
+class PressTaker : public QWidget {
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+TEST_F(FigureManners, AClickOnAClearPixelReachesTheWindowBelow)
+{
+    PressTaker below;
+    below.setWindowTitle("below");
+    below.setGeometry(200, 120, 500, 500);
+    below.show();
+    ASSERT_TRUE(desktop->waitUntilManaged(below));
+    ASSERT_TRUE(waitUntil([&] { return below.windowHandle()->isExposed(); }));
+    window().raise();
+    const QImage frame = window().shownFrame();
+    const QPoint clear(3, 3);  // his frame's corner: nothing of him there
+    ASSERT_EQ(qAlpha(frame.pixel(clear * frame.devicePixelRatio())), 0);
+    int clicks = 0;
+    QObject::connect(&window(), &FigureWindow::clicked, &below, [&] { ++clicks; });
+
+    desktop->click(onScreen().topLeft() + clear);
+    EXPECT_TRUE(waitUntil([&] { return below.presses == 1; })) << "the click did not reach the window below";
+    EXPECT_EQ(clicks, 0);
+
+    // On his robe the click is his.
+    desktop->click(onScreen().topLeft() + QPoint(64, 100));
+    EXPECT_TRUE(waitUntil([&] { return clicks == 1; })) << "his own pixels did not take the click";
+    EXPECT_EQ(below.presses, 1);
+}
+
+TEST_F(FigureManners, StepsAsideWhileAFullScreenWindowIsActiveAndComesBack)
+{
+    // A video player's window, made full screen through the window manager as players do.
+    QWidget video;
+    video.setWindowTitle("video");
+    video.showFullScreen();
+    ASSERT_TRUE(desktop->waitUntilManaged(video));
+    ASSERT_TRUE(waitUntil([&] { return desktop->windowState(video).contains("_NET_WM_STATE_FULLSCREEN"); }))
+        << "the window manager did not make it full screen";
+    EXPECT_TRUE(waitUntil([&] { return figure().isSteppedAside() && !desktop->isViewable(window()); }))
+        << "he stayed on screen over the full-screen window";
+
+    // What he is asked meanwhile is done by the clock, unseen.
+    engine.speak(client, "Merlin", "The film is on");
+    EXPECT_TRUE(waitUntil([&] { return spoken.size() == 1 && figure().activity() == FigureActivity::Resting; }));
+    EXPECT_FALSE(desktop->isViewable(window()));
+
+    video.showNormal();
+    EXPECT_TRUE(waitUntil([&] { return !figure().isSteppedAside() && desktop->isViewable(window()); }, 10000))
+        << "he did not come back when the window left full screen";
+    EXPECT_EQ(onScreen().topLeft(), QPoint(300, 200));
 }
 
 } // namespace

@@ -64,6 +64,8 @@ public:
             finish();
     }
     void hideBalloon() override {}
+    void setOutOfSight(bool outOfSight) override { outOfSight_ = outOfSight; }
+    bool outOfSight() const { return outOfSight_; }
     bool isSpeaking() const override { return speaking_; }
 
 private:
@@ -78,6 +80,7 @@ private:
     bool speaking_ = false;
     VoiceSettings voice_;
     bool voiceOn_ = true;
+    bool outOfSight_ = false;
     QTimer timer_;
 };
 

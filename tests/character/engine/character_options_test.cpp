@@ -15,6 +15,7 @@
 #include "character/engine/CharacterEngine.h"
 #include "character/engine/CharacterOptionsMenu.h"
 #include "character/engine/FigureWindow.h"
+#include "character/engine/MannersMenu.h"
 
 using namespace vellori;
 using namespace vellori::testing;
@@ -77,7 +78,8 @@ TEST(CharacterOptionsStore, KeepsWhatWasChosenAcrossStarts)
 {
     SettingsFolder settings;
     EXPECT_EQ(CharacterOptionsStore().load(), CharacterOptions{});
-    const CharacterOptions chosen{.voice = false, .voiceVolume = 50, .voiceSpeed = 130, .soundEffects = false};
+    const CharacterOptions chosen{.voice = false, .voiceVolume = 50, .voiceSpeed = 130, .soundEffects = false,
+                                  .quiet = true, .stepAsideForFullScreen = false, .sizePercent = 150};
     CharacterOptionsStore().save(chosen);
     EXPECT_TRUE(QFile::exists(settings.file()));
     EXPECT_EQ(CharacterOptionsStore().load(), chosen);
@@ -89,13 +91,15 @@ TEST(CharacterOptionsStore, ReadsAnythingElseInTheFileAsTheDefault)
     QDir().mkpath(QFileInfo(settings.file()).path());
     QFile file(settings.file());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[Character]\nvoice=maybe\nvoiceVolume=1000\nvoiceSpeed=fast\nsoundEffects=false\n\0\xff garbage");
+    file.write("[Character]\nvoice=maybe\nvoiceVolume=1000\nvoiceSpeed=fast\nsoundEffects=false\nsize=7\nquiet=1\n\0\xff garbage");
     file.close();
     const CharacterOptions loaded = CharacterOptionsStore().load();
     EXPECT_TRUE(loaded.voice);
     EXPECT_EQ(loaded.voiceVolume, 100);
     EXPECT_EQ(loaded.voiceSpeed, 100);
     EXPECT_FALSE(loaded.soundEffects);
+    EXPECT_EQ(loaded.sizePercent, 100);
+    EXPECT_FALSE(loaded.quiet);
 }
 
 TEST(CharacterOptions, ScaleTheCharactersOwnVoiceWithinTheSynthesisersBounds)
@@ -132,6 +136,34 @@ TEST(CharacterOptionsMenu, ShowsTheCurrentChoicesAndHandsBackTheChanged)
     EXPECT_EQ(chosen[1], (CharacterOptions{.voiceVolume = 25}));
     EXPECT_EQ(chosen[2], (CharacterOptions{.voiceVolume = 75, .voiceSpeed = 160}));
     EXPECT_EQ(chosen[3], (CharacterOptions{.voiceVolume = 75, .soundEffects = false}));
+}
+
+TEST(MannersMenu, ShowsHisMannersAndHandsBackTheChanged)
+{
+    const CharacterOptions current{.sizePercent = 200};
+    std::vector<CharacterOptions> chosen;
+    std::vector<bool> startWithDesktop;
+    QMenu menu;
+    addMannerEntries(menu, current,
+                     {.optionsChosen = [&](const CharacterOptions& options) { chosen.push_back(options); },
+                      .startsWithDesktop = true,
+                      .startWithDesktopChosen = [&](bool on) { startWithDesktop.push_back(on); }});
+    ASSERT_TRUE(entry(menu, "Quiet Mode") && entry(menu, "Step Aside for Full Screen") && entry(menu, "Size/1x")
+                && entry(menu, "Size/1.5x") && entry(menu, "Size/3x") && entry(menu, "Start with the desktop"));
+    EXPECT_FALSE(entry(menu, "Quiet Mode")->isChecked());
+    EXPECT_TRUE(entry(menu, "Step Aside for Full Screen")->isChecked());
+    EXPECT_TRUE(entry(menu, "Size/2x")->isChecked());
+    EXPECT_TRUE(entry(menu, "Start with the desktop")->isChecked());
+
+    entry(menu, "Quiet Mode")->trigger();
+    entry(menu, "Step Aside for Full Screen")->trigger();
+    entry(menu, "Size/1.5x")->trigger();
+    entry(menu, "Start with the desktop")->trigger();
+    ASSERT_EQ(chosen.size(), 3u);
+    EXPECT_EQ(chosen[0], (CharacterOptions{.quiet = true, .sizePercent = 200}));
+    EXPECT_EQ(chosen[1], (CharacterOptions{.stepAsideForFullScreen = false, .sizePercent = 200}));
+    EXPECT_EQ(chosen[2], (CharacterOptions{.sizePercent = 150}));
+    EXPECT_EQ(startWithDesktop, std::vector<bool>{false});
 }
 
 class CharacterOptionsInTheEngine : public ::testing::Test {
@@ -189,6 +221,66 @@ TEST_F(CharacterOptionsInTheEngine, SetAtStartTheyReachFiguresLoadedLater)
     later.load(other, tiny, folder.write("Tiny.acs", tinyCharacter()));
     EXPECT_FALSE(speech->voiceOn());
     EXPECT_EQ(speech->voice().volume, 50);
+}
+
+TEST_F(CharacterOptionsInTheEngine, QuietHeMakesNoGestureOfHisOwnYetDoesWhatHeIsAsked)
+{
+    Figure& figure = *EngineProbe(engine).figure(tiny);
+    engine.show(client, tiny, ShowArgument::Omitted);
+    ASSERT_TRUE(waitUntil([&] { return figure.activity() == FigureActivity::Resting; }));
+    EXPECT_TRUE(figure.hasIdleGesturePlanned());
+
+    engine.setOptions({.quiet = true});
+    EXPECT_FALSE(figure.hasIdleGesturePlanned());
+    engine.play(client, tiny, "Wave");
+    engine.speak(client, tiny, "Still here");
+    ASSERT_TRUE(waitUntil([&] { return spoken.size() == 1 && figure.activity() == FigureActivity::Resting; }));
+    EXPECT_FALSE(figure.hasIdleGesturePlanned());
+
+    engine.setOptions({.quiet = false});
+    EXPECT_TRUE(figure.hasIdleGesturePlanned());
+}
+
+TEST_F(CharacterOptionsInTheEngine, HisSizeSetsHisWindowAndHisPictureOnHisScreen)
+{
+    Figure& figure = *EngineProbe(engine).figure(tiny);
+    engine.show(client, tiny, ShowArgument::Omitted);
+    ASSERT_TRUE(waitUntil([&] { return figure.activity() == FigureActivity::Resting; }));
+    const QSize design = figure.character().size;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(screen.width() >= design.width() * 3 && screen.height() >= design.height() * 3);
+    for (const int percent : sizeChoices) {
+        engine.setOptions({.sizePercent = percent});
+        EXPECT_EQ(figure.figureSize(), design * percent / 100) << percent;
+        EXPECT_EQ(figure.window().size(), figure.figureSize()) << percent;
+        EXPECT_TRUE(screen.contains(QRect(figure.position(), figure.figureSize()))) << percent;
+        // His picture is drawn at his size, not stretched from a smaller one.
+        const QImage frame = figure.window().shownFrame();
+        EXPECT_EQ(frame.size(), figure.figureSize() * frame.devicePixelRatio()) << percent;
+    }
+}
+
+TEST_F(CharacterOptionsInTheEngine, AFullScreenWindowOnHisScreenPutsHimAsideWhileHisRequestsGoOn)
+{
+    Figure& figure = *EngineProbe(engine).figure(tiny);
+    engine.show(client, tiny, ShowArgument::Omitted);
+    ASSERT_TRUE(waitUntil([&] { return figure.activity() == FigureActivity::Resting; }));
+    figure.setFullScreenArea(QGuiApplication::primaryScreen()->geometry());
+    EXPECT_TRUE(figure.isSteppedAside());
+    EXPECT_FALSE(figure.window().isVisible());
+    EXPECT_TRUE(speech->outOfSight());
+    engine.speak(client, tiny, "Nobody sees me");
+    ASSERT_TRUE(waitUntil([&] { return spoken.size() == 1 && figure.activity() == FigureActivity::Resting; }));
+    EXPECT_FALSE(figure.window().isVisible());
+
+    figure.setFullScreenArea(std::nullopt);
+    EXPECT_TRUE(figure.window().isVisible());
+    EXPECT_FALSE(speech->outOfSight());
+
+    // The user may keep him in sight.
+    engine.setOptions({.stepAsideForFullScreen = false});
+    figure.setFullScreenArea(QGuiApplication::primaryScreen()->geometry());
+    EXPECT_TRUE(figure.window().isVisible());
 }
 
 } // namespace
