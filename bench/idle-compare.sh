@@ -6,6 +6,7 @@
 #   scripts/headless.sh bench/idle-compare.sh build-bench [seconds] [windows]
 # Prints each one's CPU time and share of a core, and the ratio; with several windows, one
 # after the other on the same two processes, a line per window and the median ratio.
+# With VELLORI_QUIET=1 Merlin is in quiet mode (his options in a private settings folder).
 set -euo pipefail
 build=${1:?"usage: idle-compare.sh <build folder with VELLORI_BENCH=ON> [seconds]"}
 seconds=${2:-30}
@@ -15,11 +16,19 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export VELLORI_ASSETS=${VELLORI_ASSETS:-$root/assets}
 [ -n "${DISPLAY:-}" ] || { echo "idle-compare.sh: run it inside scripts/headless.sh" >&2; exit 2; }
 
-"$build/vellori" >/dev/null 2>&1 &
+settings=""
+if [ "${VELLORI_QUIET:-0}" = 1 ]; then
+    settings=$(mktemp -d /tmp/vellori-quiet.XXXXXX)
+    mkdir -p "$settings/vellori"
+    printf '[Character]\nquiet=true\n' >"$settings/vellori/vellori.ini"
+    XDG_CONFIG_HOME=$settings "$build/vellori" >/dev/null 2>&1 &
+else
+    "$build/vellori" >/dev/null 2>&1 &
+fi
 program=$!
 "$build/bench/bare_clock" >/dev/null 2>&1 &
 clock=$!
-trap 'kill $program $clock 2>/dev/null; wait 2>/dev/null' EXIT
+trap 'kill $program $clock 2>/dev/null; wait 2>/dev/null; [ -z "$settings" ] || rm -rf "$settings"' EXIT
 sleep "$settle"
 
 cpu_ns() {  # nanoseconds on a CPU so far, over all threads of a process

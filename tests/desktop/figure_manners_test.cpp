@@ -123,7 +123,7 @@ TEST_F(FigureManners, StepsAsideWhileAFullScreenWindowIsActiveAndComesBack)
     video.setWindowTitle("video");
     video.showFullScreen();
     ASSERT_TRUE(desktop->waitUntilManaged(video));
-    ASSERT_TRUE(waitUntil([&] { return desktop->windowState(video).contains("_NET_WM_STATE_FULLSCREEN"); }))
+    ASSERT_TRUE(waitUntil([&] { return desktop->states(video).contains("_NET_WM_STATE_FULLSCREEN"); }))
         << "the window manager did not make it full screen";
     EXPECT_TRUE(waitUntil([&] { return figure().isSteppedAside() && !desktop->isViewable(window()); }))
         << "he stayed on screen over the full-screen window";
