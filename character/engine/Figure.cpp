@@ -134,6 +134,8 @@ void Figure::setOptions(const CharacterOptions& options)
         idleTimer_.stop();
     else if (!options.quiet && activity_ == FigureActivity::Resting && !requestActive_ && !idleTimer_.isActive())
         rest();
+    if (shown_ && !blinking_)
+        scheduleBlink();
 }
 
 Figure::~Figure()
@@ -466,6 +468,9 @@ void Figure::idle()
 
 void Figure::scheduleBlink()
 {
+    // Quiet, he keeps still: not even a blink wakes the program.
+    if (options_.quiet)
+        return blinkTimer_.stop();
     blinkTimer_.start(randomBetween(2500, 6500));
 }
 

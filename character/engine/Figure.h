@@ -54,8 +54,8 @@ public:
     // on by the clock meanwhile, and his voice with them.
     void setFullScreenArea(std::optional<QRect> area);
     bool isSteppedAside() const { return steppedAside_; }
-    // Whether he means to make a gesture of his own when left alone a while.
-    bool hasIdleGesturePlanned() const { return idleTimer_.isActive() && !holdingPose_; }
+    // Whether he means to move of his own accord, a gesture or a blink, when left alone.
+    bool hasIdleGesturePlanned() const { return (idleTimer_.isActive() && !holdingPose_) || blinkTimer_.isActive(); }
     // His size on screen in logical pixels: the design size at the chosen size.
     QSize figureSize() const;
 
