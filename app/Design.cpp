@@ -4,6 +4,7 @@
 #include <cmath>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPalette>
@@ -131,6 +132,9 @@ QFont designFont(const FontDesign& design)
 QFont fontFitting(QFont font, const QString& text, const QSize& room)
 {
     constexpr int smallestLegible = 8;
+    // A desktop's font comes in points: it is made smaller in whole pixels like the design's.
+    if (font.pixelSize() <= 0)
+        font.setPixelSize(QFontInfo(font).pixelSize());
     auto fits = [&](const QFont& candidate) {
         const QFontMetrics metrics(candidate);
         return metrics.horizontalAdvance(text) <= room.width() && metrics.height() <= room.height();

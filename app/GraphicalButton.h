@@ -15,10 +15,16 @@ public:
     // A graphical-style button has a back colour of its own; others keep the style's look.
     void setShowsBackColor(bool shows) { showsBackColor_ = shows; update(); }
 
+    // The font the caption is drawn in: the button's own, made smaller where the caption
+    // would not fit the button even wrapped.
+    QFont captionFont() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRect captionArea() const;
+
     bool showsBackColor_ = false;
 };
 

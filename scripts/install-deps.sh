@@ -2,6 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages that Vellori needs, when missing:
 #   install-deps.sh run    what building and running the program need (scripts/run.sh)
+#   install-deps.sh headless  that and a private headless display with a window manager
+#                          (scripts/headless.sh, scripts/screenshot.sh)
 #   install-deps.sh test   that and the tools of the tests, the fuzzer, the benchmarks and
 #                          the packaging checks (scripts/test.sh); the default
 set -euo pipefail
@@ -16,9 +18,13 @@ run_packages=(
   librsvg2-bin libxcb1-dev
   hardinfo
 )
+headless_packages=(
+  xvfb xdotool x11-utils x11-xserver-utils pulseaudio pulseaudio-utils imagemagick openbox
+)
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xclip x11-utils x11-xserver-utils pulseaudio pulseaudio-utils sox faketime imagemagick
+  qt6ct
   clang libclang-rt-14-dev python3 procps openbox
   lame vorbis-tools flac
   desktop-file-utils appstream dpkg-dev lintian man-db
@@ -27,8 +33,9 @@ test_packages=(
 
 case "${1:-test}" in
     run) packages=("${run_packages[@]}") ;;
-    test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-    *) echo "usage: install-deps.sh [run|test]" >&2; exit 2 ;;
+    headless) packages=("${run_packages[@]}" "${headless_packages[@]}") ;;
+    test) packages=("${run_packages[@]}" "${headless_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: install-deps.sh [run|headless|test]" >&2; exit 2 ;;
 esac
 
 # One query for all of them: a second run with everything installed costs next to nothing.

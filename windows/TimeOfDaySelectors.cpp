@@ -2,6 +2,8 @@
 #include "windows/TimeOfDaySelectors.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -25,18 +27,73 @@ QStringList numbers(int first, int last, int width)
     return items;
 }
 
+// The field's room for text, inside the selector's frame and beside its arrow.
+QSize fieldRoom(const QComboBox& box)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    option.editable = true;
+    const QRect field = box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box);
+    constexpr int editMargins = 2 * 2 + 1;  // the field's own side margins and the cursor
+    return field.size() - QSize(editMargins, 0);
+}
+
+// Keeps a selector's text whole in its narrow field, whatever font the desktop gives it:
+// every value shows at one size, the largest at which the widest of them fits, and a
+// placeholder wider than that ("Minute(s)") is made smaller on its own. Recomputed when the
+// font or the style changes, so a desktop setting made at any time is followed.
+class SelectorFit final : public QObject {
+public:
+    SelectorFit(QComboBox& box, QString placeholder) : QObject(&box), box_(box), placeholder_(std::move(placeholder))
+    {
+        box.installEventFilter(this);
+        QObject::connect(&box, &QComboBox::editTextChanged, this, [this] { apply(); });
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::Resize:
+            apply();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        // The selector's own font stays the desktop's; only its field's is fitted.
+        const QFont font = box_.font();
+        const QSize room = fieldRoom(box_);
+        const QFontMetrics metrics(font);
+        QString widest;
+        for (int index = 0; index < box_.count(); ++index)
+            if (metrics.horizontalAdvance(box_.itemText(index)) > metrics.horizontalAdvance(widest))
+                widest = box_.itemText(index);
+        const QFont values = fontFitting(font, widest, room);
+        const QString shown = box_.currentText();
+        const QFont fitted = shown == placeholder_ ? fontFitting(values, shown, room) : values;
+        if (box_.lineEdit()->font() != fitted)
+            box_.lineEdit()->setFont(fitted);
+    }
+
+    QComboBox& box_;
+    QString placeholder_;
+};
+
 // No inline completion: typing "5" into a minute must not become "50".
 QComboBox* makeSelector(QWidget& parent, const TimeOfDaySelectors::Selector& selector, const QStringList& items)
 {
     QComboBox* box = makeEditableCombo(parent, {selector.name, selector.placeholder, items, selector.place});
     box->setCompleter(nullptr);
-    // A placeholder such as "Minute(s)" shows whole: the substitute face runs wider.
-    QStyleOptionComboBox option;
-    option.initFrom(box);
-    option.editable = true;
-    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
-    constexpr int editMargins = 2 * 2 + 1;  // the field's own side margins and the cursor
-    box->setFont(fontFitting(box->font(), selector.placeholder, field.size() - QSize(editMargins, 0)));
+    new SelectorFit(*box, selector.placeholder);
     box->lineEdit()->setCursorPosition(0);
     return box;
 }

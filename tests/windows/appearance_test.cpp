@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "DesktopTheme.h"
 #include "WindowFixture.h"
 #include "app/Design.h"
 #include "app/Label.h"
@@ -116,6 +117,10 @@ class DarkTheme : public WindowFixture {
 protected:
     DarkTheme() : saved_(QApplication::palette())
     {
+        applyDesktopFont();
+        // A desktop theme brings dark colours of its own.
+        if (underDesktopTheme())
+            return;
         QPalette dark;
         dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
         dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));

@@ -3,19 +3,25 @@
 // faces are replaced by wider ones, so each is measured as drawn.
 
 #include <QAbstractTextDocumentLayout>
+#include <map>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
+#include "DesktopTheme.h"
 #include "WindowFixture.h"
 #include "app/Design.h"
 #include "app/Label.h"
+#include "windows/Agnt_test.h"
 #include "windows/Alarm.h"
 #include "windows/Intro.h"
 #include "windows/Main_alrm.h"
 #include "windows/Note.h"
 #include "windows/Remind.h"
+#include "windows/frmAbout.h"
 
 namespace vellori::testing {
 namespace {
@@ -26,6 +32,7 @@ protected:
     {
         installFontSubstitutes();
         applyDefaultFont();
+        applyDesktopFont();
     }
 
     Label& label(Form& form, const char* name)
@@ -37,6 +44,18 @@ protected:
         return widget.fontMetrics().horizontalAdvance(text);
     }
 };
+
+TEST_F(TextFit, RunsUnderTheDesktopThemeItWasGiven)
+{
+    if (!underDesktopTheme())
+        GTEST_SKIP() << "runs under the built-in theme";
+    // Its configuration sets dark colours; without the theme the palette stays light.
+    EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 100)
+        << "the desktop theme " << qgetenv("VELLORI_TEST_DESKTOP_THEME").constData()
+        << " did not load (is it installed? scripts/install-deps.sh test)";
+    if (const int points = qEnvironmentVariableIntValue("VELLORI_TEST_DESKTOP_FONT_POINTS"))
+        EXPECT_EQ(QApplication::font().pointSize(), points);
+}
 
 TEST_F(TextFit, TheSplashTitleReadsAsOneWordWithItsMark)
 {
@@ -78,17 +97,92 @@ TEST_F(TextFit, FixedLabelsShowTheirWholeCaptionOnOneLine)
     }
 }
 
-TEST_F(TextFit, SelectorPlaceholdersShowWhole)
+// Where something is drawn on a control: the pixels that stand out from their row's
+// commonest colour (the face, which a style may shade top to bottom).
+QRect drawnBounds(const QImage& image, const QRect& within)
+{
+    QRect bounds;
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        std::map<QRgb, int> counts;
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+        const QColor face(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first);
+        for (int x = within.left(); x <= within.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - face.red()) + std::abs(pixel.green() - face.green()) + std::abs(pixel.blue() - face.blue()) > 90)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+// A text cut by its field or its button is drawn up to the edge it is cut at.
+void expectDrawnClearOfEdges(QWidget& control, QMargins frame, const std::string& what)
+{
+    control.clearFocus();
+    const QImage image = control.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect inside = image.rect() - frame;
+    const QRect drawn = drawnBounds(image, inside);
+    ASSERT_FALSE(drawn.isEmpty()) << what << ": nothing drawn";
+    EXPECT_TRUE(drawn.left() > inside.left() && drawn.right() < inside.right() && drawn.top() > inside.top() &&
+                drawn.bottom() < inside.bottom())
+        << what << ": drawn " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height()
+        << " reaches the edge of " << inside.width() << "x" << inside.height();
+}
+
+std::vector<QComboBox*> selectorsOf(Forms& forms)
+{
+    return {&forms.alarm().Combo1(), &forms.alarm().Combo2(), &forms.alarm().Combo3(), &forms.alarm().Combo4(),
+            &forms.remind().Combo4(), &forms.remind().Combo5(), &forms.remind().Combo6(), &forms.remind().Combo7()};
+}
+
+TEST_F(TextFit, SelectorsShowTheirPlaceholdersAndValuesWhole)
 {
     forms.alarm().show();
     forms.remind().show();
-    for (QComboBox* selector : {&forms.alarm().Combo1(), &forms.alarm().Combo2(), &forms.alarm().Combo3(),
-                                &forms.remind().Combo4(), &forms.remind().Combo5(), &forms.remind().Combo6()}) {
-        const QLineEdit& field = *selector->lineEdit();
-        // The field keeps two pixels each side and room for the cursor.
-        EXPECT_LE(widthOf(field, field.text()), field.width() - 5)
-            << selector->objectName().toStdString() << " \"" << field.text().toStdString() << "\"";
+    const QStringList values[] = {{"Hour", "Minute(s)", "Second", "AM", "Hr", "Min", "Sec", "AM"},
+                                  {"10", "30", "10", "PM", "12", "59", "00", "AM"}};
+    for (const QStringList& texts : values) {
+        const std::vector<QComboBox*> selectors = selectorsOf(forms);
+        for (size_t index = 0; index < selectors.size(); ++index) {
+            QComboBox& selector = *selectors[index];
+            selector.setEditText(texts[index]);
+            selector.lineEdit()->setCursorPosition(0);
+            expectDrawnClearOfEdges(*selector.lineEdit(), {},
+                                    selector.objectName().toStdString() + " \"" + texts[index].toStdString() + "\"");
+        }
     }
+}
+
+TEST_F(TextFit, TheValuesOfATimeShowAtOneSize)
+{
+    Alarm& alarm = forms.alarm();
+    alarm.show();
+    alarm.Combo1().setEditText("10");
+    alarm.Combo2().setEditText("30");
+    alarm.Combo3().setEditText("10");
+    const int size = QFontInfo(alarm.Combo1().lineEdit()->font()).pixelSize();
+    EXPECT_EQ(QFontInfo(alarm.Combo2().lineEdit()->font()).pixelSize(), size) << "the minute";
+    EXPECT_EQ(QFontInfo(alarm.Combo3().lineEdit()->font()).pixelSize(), size) << "the second";
+    // Back at its placeholder, the minute is smaller only where it must be.
+    alarm.Combo2().setEditText("Minute(s)");
+    EXPECT_LE(QFontInfo(alarm.Combo2().lineEdit()->font()).pixelSize(), size);
+}
+
+TEST_F(TextFit, ButtonCaptionsShowWhole)
+{
+    std::vector<QPushButton*> buttons;
+    for (Form* form : {static_cast<Form*>(&forms.alarm()), static_cast<Form*>(&forms.remind()), static_cast<Form*>(&forms.about()),
+                       static_cast<Form*>(&forms.mainAlrm()), static_cast<Form*>(&forms.agntTest()), static_cast<Form*>(&forms.note())}) {
+        form->show();
+        for (QPushButton* button : form->window().client().findChildren<QPushButton*>())
+            if (button->isVisibleTo(&form->window()) && !button->text().isEmpty())
+                buttons.push_back(button);
+    }
+    ASSERT_GE(buttons.size(), 10u);
+    for (QPushButton* button : buttons)
+        // The style's frame and bevel; a focus mark is cleared first.
+        expectDrawnClearOfEdges(*button, {2, 1, 2, 1}, button->window()->objectName().toStdString() + "." + button->objectName().toStdString());
 }
 
 TEST_F(TextFit, BothLinesOfTheNotesSignatureShow)
