@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/Design.h"
+#include "base/AccessibleInterfaces.h"
 #include "base/WindowManagerHints.h"
 
 namespace vellori {
@@ -81,6 +82,7 @@ FormWindow::FormWindow(const QString& formName, const FormDesign& design,
 
     client_ = new QWidget(frame);
     client_->setObjectName(QStringLiteral("client"));
+    hideDecorationOfChildren(*client_);
     client_->setFixedSize(twipsToPixels(design.clientWidthTwips), twipsToPixels(design.clientHeightTwips));
     setBackColor(*client_, design.backColor);
     layout->addWidget(client_);

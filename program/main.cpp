@@ -24,6 +24,7 @@
 #include "app/RunningCopy.h"
 #include "app/Runtime.h"
 #include "app/SystemInformationRegistry.h"
+#include "base/AccessibleInterfaces.h"
 #include "character/engine/CharacterEngine.h"
 #include "character/engine/CharacterLibrary.h"
 #include "program/CommandLine.h"
@@ -138,6 +139,7 @@ int main(int argc, char* argv[])
         return *status;
     installFontSubstitutes();
     applyDefaultFont();
+    installAccessibleInterfaces();
 
     SystemClock clock;
     QtMessageBoxes messageBoxes;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "character/speech/SpeechBalloon.h"
 
+#include "base/AccessibleInterfaces.h"
+
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QShowEvent>
@@ -49,7 +52,8 @@ SpeechBalloon::SpeechBalloon(QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setFont(balloonFont());
-    setAccessibleName(QStringLiteral("Merlin says"));
+    // Read by a screen reader as a notification is, when his voice does not say it already.
+    setAccessibleRole(*this, QAccessible::StaticText);
     // The first layout of any text loads the font, tens of milliseconds; done now, it does
     // not hold up the voice of the first sentence, which waits for the balloon's layout.
     BalloonLayout(QStringLiteral("Hello"), font(), maxTextWidth, maxLines);
@@ -59,13 +63,24 @@ SpeechBalloon::~SpeechBalloon() = default;
 
 void SpeechBalloon::startSpeech(const QString& text, const QRect& figure)
 {
+    // A balloon still up from the last sentence is put away first, so that showing it again
+    // announces this one.
+    if (announced_ && isVisible())
+        hide();
     layout_ = std::make_unique<BalloonLayout>(text, font(), maxTextWidth, maxLines);
-    // The whole sentence at once, not word by word: a screen reader reads it once.
-    setAccessibleDescription(text);
+    // The whole sentence at once, not word by word: a screen reader reads it once, when the
+    // balloon shows.
+    setAccessibleName(text);
     shownLength_ = 0;
     figure_ = figure;
     place();
     update();
+}
+
+void SpeechBalloon::setAnnounced(bool announced)
+{
+    announced_ = announced;
+    setAccessibleRole(*this, announced ? QAccessible::AlertMessage : QAccessible::StaticText);
 }
 
 void SpeechBalloon::setShownLength(int shownLength)
@@ -112,8 +127,10 @@ void SpeechBalloon::hideEvent(QHideEvent* event)
 {
     // The layout of a long text runs to megabytes; a balloon that is put away needs none.
     // A hide by the desktop (another workspace) is not the end of the speech.
-    if (!event->spontaneous() && !outOfSight_)
+    if (!event->spontaneous() && !outOfSight_) {
         layout_.reset();
+        setAccessibleName(QString());  // a sentence said is not left to be read again
+    }
     QWidget::hideEvent(event);
 }
 

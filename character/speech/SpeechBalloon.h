@@ -25,6 +25,10 @@ public:
     // frame in global logical pixels). None of the text is shown yet.
     void startSpeech(const QString& text, const QRect& figure);
     void setShownLength(int shownLength);
+    // Announced: a screen reader reads each sentence as it reads a notification, for a
+    // user who does not hear the voice. With the voice on it would talk over him.
+    void setAnnounced(bool announced);
+    bool announced() const { return announced_; }
     // The figure moved: the balloon follows.
     void setAnchor(const QRect& figure);
 
@@ -51,6 +55,7 @@ private:
     int shownLength_ = 0;
     bool outOfSight_ = false;
     bool wanted_ = false;  // shown, were it not out of sight
+    bool announced_ = false;
 };
 
 } // namespace vellori

@@ -98,6 +98,7 @@ void SpeechPresenter::Impl::speak(const QString& text, const QRect& figure)
     audible = voiceOn;
     output->begin();
     clock.start(wall.nsecsElapsed() / 1000);
+    balloon.setAnnounced(!voiceOn);
     balloon.startSpeech(text, figure);
     if (text.trimmed().isEmpty())
         balloon.hide();

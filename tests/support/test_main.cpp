@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "base/AccessibleInterfaces.h"
+
 namespace {
 // The offscreen platform cannot raise windows; that is expected and only noise here.
 void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
@@ -28,6 +30,7 @@ int main(int argc, char** argv)
     qInstallMessageHandler(quietHandler);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    vellori::installAccessibleInterfaces();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
