@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QSpacerItem>
 
+#include "base/WindowManagerHints.h"
+
 namespace vellori {
 
 namespace {
@@ -48,6 +50,8 @@ void QtMessageBoxes::show(const QString& text, const QString& title)
 
 void QtMessageBoxes::prepare(QMessageBox& box) const
 {
+    // A minimised box would hold every window of the program behind it, out of sight.
+    keepFromMinimising(box);
     // The box sizes itself to its layout's minimum: a spacer across it sets that minimum.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
         const QMargins margins = grid->contentsMargins();

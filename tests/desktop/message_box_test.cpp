@@ -146,5 +146,20 @@ TEST_F(BoxesUnderWindowManager, ABoxOpenedOverAnotherLeavesItsTitleBarInView)
     EXPECT_GT(second.left(), first.left());
 }
 
+TEST_F(BoxesUnderWindowManager, AMinimisedBoxComesBackAtOnce)
+{
+    // openbox offers a minimise button on every window; a box minimised would leave the
+    // program's windows blocked behind a box the user cannot see.
+    QtMessageBoxes boxes;
+    bool back = false;
+    showBox(boxes, "Alarm Ringing !!!", "VLR Alarm Triggered....", [&](QMessageBox& box) {
+        desktop().minimise(box);
+        const QDeadlineTimer deadline(5000);
+        while (!(back = desktop().isViewable(box)) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    });
+    EXPECT_TRUE(back);
+}
+
 } // namespace
 } // namespace vellori::testing
