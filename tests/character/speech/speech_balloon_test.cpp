@@ -99,17 +99,24 @@ TEST(SpeechBalloon, StaysWholeOnTheScreenBesideAFigureAtItsEdge)
     }
 }
 
-TEST(SpeechBalloon, ScreenReadersFindItsWholeSentenceOnce)
+TEST(SpeechBalloon, ScreenReadersFindItsWholeSentenceAndNothingOnceItHides)
 {
     const QString sentence = QStringLiteral("You had set the alarm for: 7:05:00 PM.");
     SpeechBalloon balloon;
-    balloon.startSpeech(sentence, figure);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&balloon);
     ASSERT_NE(accessible, nullptr);
-    EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty());
-    EXPECT_EQ(accessible->text(QAccessible::Description), sentence);
-    balloon.setShownLength(10);  // the words as they come do not change what it exposes
-    EXPECT_EQ(accessible->text(QAccessible::Description), sentence);
+    for (const bool announced : {false, true}) {
+        balloon.setAnnounced(announced);
+        balloon.startSpeech(sentence, figure);
+        balloon.show();
+        // Read as a notification only when his voice does not say it.
+        EXPECT_EQ(accessible->role(), announced ? QAccessible::AlertMessage : QAccessible::StaticText);
+        EXPECT_EQ(accessible->text(QAccessible::Name), sentence);
+        balloon.setShownLength(10);  // the words as they come do not change what it exposes
+        EXPECT_EQ(accessible->text(QAccessible::Name), sentence);
+        balloon.hide();
+        EXPECT_EQ(accessible->text(QAccessible::Name), QString()) << "the last sentence lingers";
+    }
 }
 
 } // namespace
