@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "state/KeptState.h"
 
+#include <cmath>
+
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -21,7 +24,8 @@ QJsonObject itemObject(const KeptItem& item)
     return QJsonObject{{"time", item.time}, {"armedAt", momentText(item.armedAt)}};
 }
 
-// Reads one item; an absent item is nothing armed, a malformed one is a fault.
+// Reads one item; an absent item is nothing armed. A malformed one is a fault, and the item
+// stays unarmed.
 bool readItem(const QJsonObject& file, const char* key, KeptItem& item, QString& fault)
 {
     const QJsonValue value = file.value(QLatin1String(key));
@@ -37,6 +41,34 @@ bool readItem(const QJsonObject& file, const char* key, KeptItem& item, QString&
     }
     item = KeptItem{time, armedAt.toLocalTime()};
     return true;
+}
+
+// The version as a whole number, written as a number or, by a hand, as a text of one.
+std::optional<qint64> versionNumber(const QJsonValue& version)
+{
+    if (version.isDouble()) {
+        const double number = version.toDouble();
+        if (std::abs(number) < 1e15 && number == std::trunc(number))
+            return qint64(number);
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 number = version.toString().trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
+QString versionFault(const QJsonValue& version)
+{
+    if (version.isUndefined())
+        return QStringLiteral("it has no version");
+    const std::optional<qint64> number = versionNumber(version);
+    if (!number) {
+        const QByteArray shown = QJsonDocument(QJsonArray{version}).toJson(QJsonDocument::Compact);
+        return QStringLiteral("its version %1 is not a whole number").arg(QString::fromUtf8(shown.mid(1, shown.size() - 2)));
+    }
+    if (*number != keptStateVersion)
+        return QStringLiteral("its version is %1, this program reads version %2").arg(*number).arg(keptStateVersion);
+    return QString();
 }
 
 // The clock face's reading of a moment in its own zone, seconds only, with the zone
@@ -71,18 +103,29 @@ DecodedState decodeKeptState(const QByteArray& text)
     if (!document.isObject())
         return {std::nullopt, QStringLiteral("not a JSON object")};
     const QJsonObject file = document.object();
-    const QJsonValue version = file.value("version");
-    if (!version.isDouble() || version.toDouble() != keptStateVersion)
-        return {std::nullopt, QStringLiteral("version %1 is not %2").arg(version.toVariant().toString()).arg(keptStateVersion)};
-    KeptState state;
-    QString fault;
-    if (!readItem(file, "alarm", state.alarm, fault) || !readItem(file, "reminder", state.reminder, fault))
+    if (const QString fault = versionFault(file.value("version")); !fault.isEmpty())
         return {std::nullopt, fault};
+    KeptState state;
+    QStringList faults;
+    QStringList lost;
+    QString fault;
+    if (!readItem(file, "alarm", state.alarm, fault)) {
+        faults << fault;
+        lost << QStringLiteral("alarm");
+    }
     const QJsonValue event = file.value("reminder").toObject().value("event");
-    if (!event.isUndefined() && !event.isString())
-        return {std::nullopt, QStringLiteral("the reminder's event is not a text")};
-    state.event = event.toString();
-    return {state, QString()};
+    if (!readItem(file, "reminder", state.reminder, fault)) {
+        faults << fault;
+        lost << QStringLiteral("reminder");
+    } else if (!event.isUndefined() && !event.isString()) {
+        // A reminder is its event: without a readable one it is not kept.
+        state.reminder = KeptItem{};
+        faults << QStringLiteral("the reminder's event is not a text");
+        lost << QStringLiteral("reminder");
+    } else if (state.reminder.isArmed()) {
+        state.event = event.toString();
+    }
+    return {state, faults.join(QStringLiteral("; ")), lost};
 }
 
 std::optional<Restoration> restorationOf(const KeptItem& item, const QDateTime& now)

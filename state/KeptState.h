@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include "time/SelectorValue.h"
 
@@ -40,7 +41,9 @@ QByteArray encodeKeptState(const KeptState& state);
 
 struct DecodedState {
     std::optional<KeptState> state;  // nothing when the text is not a kept state
-    QString fault;                    // why not, for the log
+    QString fault;                    // why not, or why an item was dropped, for the log
+    // Items whose fields were bad: each is dropped alone, the other one stands.
+    QStringList lostItems;
 };
 DecodedState decodeKeptState(const QByteArray& text);
 

@@ -4,6 +4,7 @@
 // on every change, so a crash, a kill or the end of the session leaves the last one whole.
 
 #include <QString>
+#include <QStringList>
 
 #include "state/KeptState.h"
 
@@ -19,12 +20,14 @@ public:
     QString filePath() const;
 
     struct Loaded {
-        KeptState state;  // empty when there was no file or it could not be used
-        QString fault;    // why the file could not be used; empty when there is nothing to report
+        KeptState state;  // what could be used of the file; empty when there was none
+        QString fault;    // why the file or a part of it could not be used; empty when all was well
+        QStringList lost;  // the items dropped from a file that was otherwise read
     };
     Loaded load() const;
 
-    // Replaces the file as a whole. Returns why it could not, or an empty text.
+    // Replaces the file as a whole, private to the user, never through a link; on failure the
+    // previous file stays as it was. Returns why it could not, or an empty text.
     QString save(const KeptState& state) const;
 
 private:

@@ -29,6 +29,14 @@ QString keptSentence(const QString& what, const QString& time, const Restoration
     return QString();
 }
 
+// Items lost from a file read otherwise; none named: the whole file was lost.
+QString lostSentence(const QStringList& lost)
+{
+    if (lost.isEmpty())
+        return QStringLiteral("I could not read the alarm and reminder I had kept, so I have started afresh.");
+    return QStringLiteral("I could not read the %1 I had kept.").arg(lost.join(QStringLiteral(" and the ")));
+}
+
 } // namespace
 
 StateKeeper::StateKeeper(Forms& forms, StateStore& store) : forms_(forms), store_(store)
@@ -58,14 +66,14 @@ void StateKeeper::restore()
         return;
     const StateStore::Loaded loaded = store_.load();
     if (!loaded.fault.isEmpty()) {
-        qWarning("Vellori: the kept alarm and reminder are lost: %s", qPrintable(loaded.fault));
+        qWarning("Vellori: the kept alarm and reminder are lost in part or whole: %s", qPrintable(loaded.fault));
         if (CharacterLink* link = voice())
-            link->speak(QStringLiteral("I could not read the alarm and reminder I had kept, so I have started afresh."));
-        save();  // replaced, so that it is reported once
-        return;
+            link->speak(lostSentence(loaded.lost));
     }
     if (!loaded.state.isEmpty())
         restoreItems(loaded.state);
+    if (!loaded.fault.isEmpty())
+        save();  // replaced, so that it is reported once
 }
 
 void StateKeeper::restoreItems(const KeptState& kept)
@@ -144,13 +152,14 @@ void StateKeeper::setEvent(const QString& event)
 void StateKeeper::save()
 {
     const QString fault = store_.save(state_);
-    if (fault.isEmpty() || fault == saveFault_)
+    const bool wasFailing = std::exchange(saveFailing_, !fault.isEmpty());
+    if (fault.isEmpty() || wasFailing)
         return;
-    // Said once: the alarm still rings in this run, it only would not outlive it.
-    saveFault_ = fault;
+    // Said once until a save succeeds again: the alarm still rings in this run, it only
+    // would not outlive it, and the file on disk is still the last one that was kept.
     qWarning("Vellori: cannot keep the alarm and reminder: %s", qPrintable(fault));
     if (CharacterLink* link = voice())
-        link->speak(QStringLiteral("I cannot keep your alarm and reminder for the next start."));
+        link->speak(QStringLiteral("Your alarm and reminder could not be kept for the next start. They still ring while I am running."));
 }
 
 CharacterLink* StateKeeper::voice()

@@ -40,7 +40,7 @@ private:
     KeptState state_;
     bool restoreDone_ = false;
     bool holding_ = false;
-    QString saveFault_;
+    bool saveFailing_ = false;
 };
 
 } // namespace vellori

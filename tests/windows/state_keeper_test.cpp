@@ -4,6 +4,7 @@
 // restored after the greeting at the next start, ringing late rather than never.
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -234,6 +235,50 @@ TEST_F(StateKeeperTest, CorruptFileIsReportedOnceAndReplaced)
     const StateStore::Loaded replaced = store.load();
     EXPECT_TRUE(replaced.fault.isEmpty()) << replaced.fault.toStdString();
     EXPECT_TRUE(replaced.state.isEmpty());
+}
+
+TEST_F(StateKeeperTest, ABadReminderLeavesTheAlarmKept)
+{
+    QDir().mkpath(folder.filePath("vellori"));
+    QFile file(store.filePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"version": 1, "alarm": {"time": "7:00:00 AM", "armedAt": "2026-05-04T20:10:00Z"},
+                   "reminder": {"time": "9:30:00 PM", "armedAt": "2026-05-04T20:11:00Z", "event": ["Dentist"]}})");
+    file.close();
+    start();
+    EXPECT_TRUE(agents.linesOf("Main").contains("Speak I could not read the reminder I had kept."));
+    EXPECT_EQ(forms.alarm().Alrm_tm().text(), "7:00:00 AM");
+    EXPECT_EQ(forms.remind().time1().text(), "");
+    // Replaced by what was kept, so that it is said once.
+    const StateStore::Loaded replaced = store.load();
+    EXPECT_TRUE(replaced.fault.isEmpty()) << replaced.fault.toStdString();
+    EXPECT_EQ(replaced.state.alarm.time, "7:00:00 AM");
+}
+
+TEST_F(StateKeeperTest, AFailedSaveIsSaidOnceUntilASaveSucceeds)
+{
+    const QString notKept =
+        "Speak Your alarm and reminder could not be kept for the next start. They still ring while I am running.";
+    start();
+    // A file where the folder belongs: every save fails.
+    QFile blocker(folder.filePath("vellori"));
+    const auto block = [&] {
+        QDir(blocker.fileName()).removeRecursively();
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+    };
+    block();
+    armAlarm({"7", "00", "00", "AM"});
+    armAlarm({"8", "00", "00", "AM"});
+    armReminder({"9", "30", "00", "PM"}, "Dentist");
+    EXPECT_EQ(agents.linesOf("Main_alrm").count(notKept), 1);
+
+    ASSERT_TRUE(blocker.remove());
+    armAlarm({"8", "15", "00", "AM"});
+    EXPECT_EQ(kept().alarm.time, "8:15:00 AM");
+    block();
+    armAlarm({"8", "30", "00", "AM"});
+    EXPECT_EQ(agents.linesOf("Main_alrm").count(notKept), 2);
 }
 
 TEST_F(StateKeeperTest, NothingKeptIsAQuietStart)
