@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QThread>
 
 namespace vellori {
@@ -39,6 +39,11 @@ RunningCopy::~RunningCopy()
 
 RunningCopy::Role RunningCopy::claim(int answerWaitMs)
 {
+    if (socketPath_.isEmpty()) {
+        // Nowhere that only this user can write: running is better than refusing.
+        qWarning("Vellori: no private folder for the running-copy lock; another copy may run");
+        return Role::First;
+    }
     if (!takeLock())
         return tellRunningCopy(answerWaitMs) ? Role::Second : Role::Unanswered;
     // Whatever lies at the socket's path is a leftover of a copy that died.
@@ -99,15 +104,55 @@ void RunningCopy::answer()
     }
 }
 
+namespace {
+
+// A real folder, not a link, that this user owns and nobody else may enter.
+bool isPrivateFolder(const QString& folder)
+{
+    struct stat status{};
+    return ::lstat(QFile::encodeName(folder).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+        && status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
+}
+
+// Makes the folder 0700, or closes one of this user's own that was left open.
+bool makePrivateFolder(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    ::mkdir(path.constData(), 0700);
+    struct stat status{};
+    if (::lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid())
+        ::chmod(path.constData(), 0700);
+    return isPrivateFolder(folder);
+}
+
+} // namespace
+
+QString privateRuntimeFolder(const QString& runtimeDirectory, const QString& temporaryFolder, const QString& cacheFolder)
+{
+    if (!runtimeDirectory.isEmpty() && QDir::isAbsolutePath(runtimeDirectory) && isPrivateFolder(runtimeDirectory))
+        return runtimeDirectory;
+    // The temporary folder is shared: a name there is ours only if we made it and kept it.
+    const QString temporary = QDir(temporaryFolder).filePath(QStringLiteral("vellori-%1").arg(::geteuid()));
+    if (makePrivateFolder(temporary))
+        return temporary;
+    if (cacheFolder.isEmpty() || !QDir().mkpath(cacheFolder))
+        return QString();
+    const QString cached = QDir(cacheFolder).filePath(QStringLiteral("vellori-run"));
+    return makePrivateFolder(cached) ? cached : QString();
+}
+
 QString runningCopySocketPath()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty() || QDir::isRelativePath(cache))
+        cache = QDir::home().filePath(QStringLiteral(".cache"));
+    const QString folder = privateRuntimeFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(), cache);
     if (folder.isEmpty())
-        folder = QDir::tempPath();
+        return QString();
     // One copy per desktop: the display is part of the name.
     QString display = qEnvironmentVariable("DISPLAY", qEnvironmentVariable("WAYLAND_DISPLAY"));
     display.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
-    return QDir(folder).filePath(QStringLiteral("vellori-%1-%2.socket").arg(getuid()).arg(display));
+    return QDir(folder).filePath(QStringLiteral("vellori-%1-%2.socket").arg(::geteuid()).arg(display));
 }
 
 } // namespace vellori

@@ -39,7 +39,12 @@ private:
     QLocalServer server_;
 };
 
-// The socket's path for this user and display, in the user's runtime directory.
+// The first folder that only this user can write: the runtime directory, else a folder of
+// this user's own in the temporary folder, else one in the cache folder; checked for owner
+// and mode, never a link. Empty when there is none.
+QString privateRuntimeFolder(const QString& runtimeDirectory, const QString& temporaryFolder, const QString& cacheFolder);
+
+// The socket's path for this user and display in that folder; empty when there is none.
 QString runningCopySocketPath();
 
 } // namespace vellori

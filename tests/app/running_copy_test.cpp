@@ -6,11 +6,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <future>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -119,6 +121,107 @@ TEST_F(RunningCopyTest, LiveCopyThatNeverAnswersIsReportedNotObeyed)
 
     RunningCopy later(path);
     EXPECT_EQ(later.claim(300), RunningCopy::Role::Unanswered);
+    ::close(holder);
+}
+
+// Where the lock may live: only where no other user can write.
+class PrivateRuntimeFolderTest : public ::testing::Test {
+protected:
+    QTemporaryDir root;
+    QString runtime = root.filePath("runtime");
+    QString temporary = root.filePath("tmp");
+    QString cache = root.filePath("cache");
+    QString ownTemporary = QDir(temporary).filePath(QStringLiteral("vellori-%1").arg(::geteuid()));
+
+    PrivateRuntimeFolderTest()
+    {
+        QDir().mkpath(runtime);
+        ::chmod(QFile::encodeName(runtime).constData(), 0700);
+        QDir().mkpath(temporary);
+        ::chmod(QFile::encodeName(temporary).constData(), 01777);
+    }
+    // Another local user's folder, made first: only root can stand in for that user, so the
+    // tests that use this skip without root.
+    void madeByAnotherUser(const QString& folder)
+    {
+        QDir().mkpath(folder);
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    }
+    static mode_t modeOf(const QString& folder)
+    {
+        struct stat status{};
+        ::lstat(QFile::encodeName(folder).constData(), &status);
+        return status.st_mode & 07777;
+    }
+};
+
+TEST_F(PrivateRuntimeFolderTest, TheRuntimeDirectoryWhenItIsPrivate)
+{
+    EXPECT_EQ(privateRuntimeFolder(runtime, temporary, cache), runtime);
+}
+
+TEST_F(PrivateRuntimeFolderTest, WithoutAUsableRuntimeDirectoryAFolderOfOurOwn)
+{
+    for (const QString& unusable : {QString(), QStringLiteral("relative/run"), root.filePath("missing")}) {
+        EXPECT_EQ(privateRuntimeFolder(unusable, temporary, cache), ownTemporary);
+        EXPECT_EQ(modeOf(ownTemporary), 0700u);
+    }
+    // Open to others: not private, whoever made it.
+    ::chmod(QFile::encodeName(runtime).constData(), 0755);
+    EXPECT_EQ(privateRuntimeFolder(runtime, temporary, cache), ownTemporary);
+}
+
+TEST_F(PrivateRuntimeFolderTest, ATakenNameInTheSharedFolderIsPassedOver)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a folder that another user owns";
+    madeByAnotherUser(ownTemporary);
+    const QString folder = privateRuntimeFolder(QString(), temporary, cache);
+    EXPECT_EQ(folder, QDir(cache).filePath("vellori-run"));
+    EXPECT_EQ(modeOf(folder), 0700u);
+    madeByAnotherUser(runtime);
+    EXPECT_EQ(privateRuntimeFolder(runtime, temporary, cache), folder);
+}
+
+TEST_F(PrivateRuntimeFolderTest, ALinkIsNeverFollowed)
+{
+    ASSERT_TRUE(QFile::link(runtime, ownTemporary));
+    EXPECT_EQ(privateRuntimeFolder(QString(), temporary, cache), QDir(cache).filePath("vellori-run"));
+}
+
+// The fault as users met it: another user took the shared name first and holds its lock.
+TEST_F(PrivateRuntimeFolderTest, AnotherUsersLockDoesNotStopThisStart)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a folder that another user owns";
+    madeByAnotherUser(ownTemporary);
+    const QString squatted = QDir(ownTemporary).filePath(QStringLiteral("vellori-%1-%2.socket.lock")
+                                                            .arg(::geteuid())
+                                                            .arg(qEnvironmentVariable("DISPLAY")));
+    const int holder = ::open(QFile::encodeName(squatted).constData(), O_RDWR | O_CREAT, 0666);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR"), savedTemporary = qgetenv("TMPDIR"),
+                     savedCache = qgetenv("XDG_CACHE_HOME");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+    const QString socketPath = runningCopySocketPath();
+    auto restore = [](const char* name, const QByteArray& value) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    restore("XDG_RUNTIME_DIR", savedRuntime);
+    restore("TMPDIR", savedTemporary);
+    restore("XDG_CACHE_HOME", savedCache);
+
+    EXPECT_TRUE(socketPath.startsWith(cache + "/")) << socketPath.toStdString();
+    RunningCopy first(socketPath);
+    EXPECT_EQ(first.claim(300), RunningCopy::Role::First);
     ::close(holder);
 }
 
