@@ -1,11 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "character/engine/EffectSoundPlayer.h"
 
-#include <QUrl>
+#include "character/engine/WaveSound.h"
+#include "character/speech/PulseAudioOutput.h"
 
 namespace vellori {
 
-EffectSoundPlayer::EffectSoundPlayer() = default;
+EffectSoundPlayer::EffectSoundPlayer()
+    : EffectSoundPlayer(std::make_unique<PulseAudioOutput>(StreamLabel{"Sound effects", "event"}))
+{
+}
+
+EffectSoundPlayer::EffectSoundPlayer(std::unique_ptr<AudioOutput> output)
+    : output_(std::move(output))
+{
+}
 
 EffectSoundPlayer::~EffectSoundPlayer()
 {
@@ -14,23 +23,25 @@ EffectSoundPlayer::~EffectSoundPlayer()
 
 void EffectSoundPlayer::play(const QString& path)
 {
-    std::unique_ptr<QSoundEffect>& effect = effects_[path];
-    if (!effect) {
-        // Loading is asynchronous: a sound asked for before it is ready plays once it is.
-        effect = std::make_unique<QSoundEffect>();
-        effect->setSource(QUrl::fromLocalFile(path));
+    auto found = sounds_.find(path);
+    if (found == sounds_.end()) {
+        WaveSound sound = readWaveFile(path);
+        // Said once per file; the animation goes on without its sound.
+        if (!sound.fault.isEmpty())
+            qWarning("Vellori: an animation's sound cannot be played: %s", qUtf8Printable(sound.fault));
+        found = sounds_.emplace(path, std::move(sound.pcm)).first;
     }
-    // A sound that cannot load (a bad file, no audio device) stays silent; the animation goes on.
-    if (effect->status() == QSoundEffect::Error)
+    if (found->second.isEmpty())
         return;
-    effect->stop();
-    effect->play();
+    // One effect at a time: a new one cuts what is left of the last.
+    output_->begin();
+    output_->write(found->second);
+    output_->end();
 }
 
 void EffectSoundPlayer::stopAll()
 {
-    for (auto& [path, effect] : effects_)
-        effect->stop();
+    output_->discard();
 }
 
 } // namespace vellori

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SinkMonitor.h"
 
+#include <csignal>
+
 #include <cmath>
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -82,6 +84,18 @@ void PrivateSoundServer::stop()
         return;
     server_.kill();
     server_.waitForFinished(3000);
+}
+
+void PrivateSoundServer::freeze()
+{
+    if (server_.state() == QProcess::Running)
+        ::kill(pid_t(server_.processId()), SIGSTOP);
+}
+
+void PrivateSoundServer::thaw()
+{
+    if (server_.state() == QProcess::Running)
+        ::kill(pid_t(server_.processId()), SIGCONT);
 }
 
 PrivateSoundServer::~PrivateSoundServer()

@@ -31,6 +31,10 @@ public:
     bool start();
     void stop();
     bool isRunning() const { return running_; }
+    // Stops and continues the server's process (SIGSTOP, SIGCONT): a server that hangs
+    // with its socket open, as one stuck or being debugged does.
+    void freeze();
+    void thaw();
     QString address() const;
     QString sink() const { return QStringLiteral("vellori_sink"); }
 
