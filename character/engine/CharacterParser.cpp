@@ -379,7 +379,12 @@ CharacterData CharacterParser::parse(const QByteArray& bytes, const QDir& soundF
     const QJsonObject animations = object(root.value("animations"), "animations");
     if (animations.isEmpty() || animations.size() > CharacterLimits::maxAnimations)
         fail(QStringLiteral("animations must hold 1 to %1 animations").arg(CharacterLimits::maxAnimations));
+    qsizetype keysInAll = 0;
     for (auto entry = animations.begin(); entry != animations.end(); ++entry) {
+        // Every key is evaluated on every frame of its animation: the sum is bounded too.
+        keysInAll += entry.value().toObject().value("keys").toArray().size();
+        if (keysInAll > CharacterLimits::maxKeysInAll)
+            fail(QStringLiteral("the animations hold more than %1 keys in all").arg(CharacterLimits::maxKeysInAll));
         if (character.animation(entry.key()))
             fail(QStringLiteral("the animation '%1' is defined twice").arg(entry.key()));
         character.animations[entry.key().toLower()] =

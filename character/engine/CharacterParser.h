@@ -16,8 +16,12 @@ struct CharacterLimits {
     static constexpr qsizetype maxArtBytes = 2 * 1024 * 1024;
     static constexpr int maxParts = 128;
     static constexpr int maxAnimations = 256;
-    static constexpr int maxKeysPerAnimation = 512;
-    static constexpr int maxDurationMs = 60000;
+    // An animation holds the request queue for its length (a looping one for one pass):
+    // a window's request waits at most this long behind anything the file asks for.
+    // Merlin's longest takes about 4 s.
+    static constexpr int maxKeysPerAnimation = 64;
+    static constexpr int maxKeysInAll = 4096;
+    static constexpr int maxDurationMs = 8000;
     static constexpr int minSide = 16;
     static constexpr int maxSide = 512;
     static constexpr qsizetype maxSoundBytes = 2 * 1024 * 1024;

@@ -96,7 +96,29 @@ const MalformedCase malformedCases[] = {
          QJsonObject animations = c["animations"].toObject();
          animations["Wave"] = QJsonObject{{"keys", QJsonArray{QJsonObject{{"at", 100000}}}}};
          c["animations"] = animations;
-     }); }, "at must be a number from 0 to 60000"},
+     }); }, "at must be a number from 0 to 8000"},
+    {"LongerThanTheBudget", [] { return edited([](QJsonObject& c) {
+         QJsonObject animations = c["animations"].toObject();
+         animations["Wave"] = QJsonObject{{"loop", true}, {"duration", 60000}, {"keys", QJsonArray{QJsonObject{{"at", 10}}}}};
+         c["animations"] = animations;
+     }); }, "animation 'Wave' duration must be a number from 10 to 8000"},
+    {"TooManyKeys", [] { return edited([](QJsonObject& c) {
+         QJsonObject animations = c["animations"].toObject();
+         QJsonArray keys;
+         for (int at = 0; at < 65; ++at)
+             keys.append(QJsonObject{{"at", at}});
+         animations["Wave"] = QJsonObject{{"keys", keys}};
+         c["animations"] = animations;
+     }); }, "animation 'Wave' must have 1 to 64 keys"},
+    {"TooManyKeysInAll", [] { return edited([](QJsonObject& c) {
+         QJsonObject animations = c["animations"].toObject();
+         QJsonArray keys;
+         for (int at = 0; at < 64; ++at)
+             keys.append(QJsonObject{{"at", at}});
+         for (int index = 0; index < 65; ++index)
+             animations[QStringLiteral("Heavy%1").arg(index)] = QJsonObject{{"keys", keys}};
+         c["animations"] = animations;
+     }); }, "the animations hold more than 4096 keys in all"},
     {"UnknownMouthShape", [] { return edited([](QJsonObject& c) {
          QJsonObject animations = c["animations"].toObject();
          animations["Wave"] = QJsonObject{{"keys", QJsonArray{QJsonObject{{"at", 10}, {"mouth", "Grin"}}}}};
