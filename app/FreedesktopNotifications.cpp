@@ -30,21 +30,49 @@ FreedesktopNotifications::FreedesktopNotifications(const QDBusConnection& bus)
 
 void FreedesktopNotifications::notify(const QString& summary, const QString& body)
 {
+    enqueue({summary, body});
+}
+
+void FreedesktopNotifications::notifyRing(const QString& summary, const QString& body,
+                                          std::function<void(RingAnswer)> answered)
+{
+    endRing();
+    ring_ = Ring::Sending;
+    ringAnswered_ = std::move(answered);
+    enqueue({summary, body, true});
+}
+
+void FreedesktopNotifications::endRing()
+{
+    ringAnswered_ = nullptr;
+    const Ring ring = std::exchange(ring_, Ring::None);
+    switch (ring) {
+    case Ring::None:
+    case Ring::Sending:  // its id, once known, finds no ring to belong to and is closed then
+        return;
+    case Ring::Shown:
+        closeNotification(std::exchange(ringId_, 0));
+        return;
+    }
+}
+
+void FreedesktopNotifications::enqueue(const Notification& notification)
+{
     if (!bus_.isConnected()) {
         reportFailure(QStringLiteral("there is no session bus"));
         return;
     }
     switch (markup_) {
     case Markup::Unasked:
-        waiting_.push_back({summary, body});
+        waiting_.push_back(notification);
         askCapabilities();
         return;
     case Markup::Asking:
-        waiting_.push_back({summary, body});
+        waiting_.push_back(notification);
         return;
     case Markup::Read:
     case Markup::Plain:
-        send({summary, body});
+        send(notification);
         return;
     }
 }
@@ -64,6 +92,7 @@ void FreedesktopNotifications::askCapabilities()
             return;
         }
         markup_ = reply.value().contains(QStringLiteral("body-markup")) ? Markup::Read : Markup::Plain;
+        actions_ = reply.value().contains(QStringLiteral("actions"));
         const std::vector<Notification> waiting = std::exchange(waiting_, {});
         for (const Notification& notification : waiting)
             send(notification);
@@ -75,15 +104,94 @@ void FreedesktopNotifications::send(const Notification& notification)
     QDBusMessage message = call(QStringLiteral("Notify"));
     // Typed text is shown as typed, never read as markup.
     const QString body = markup_ == Markup::Read ? notification.body.toHtmlEscaped() : notification.body;
-    const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("org.vellori.Vellori")}};
+    QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("org.vellori.Vellori")}};
+    QStringList actions;
+    int expireMs = -1;
+    if (notification.ring) {
+        // Like a clock's alarm: it stays until the ring ends, above do-not-disturb.
+        hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(2)));
+        hints.insert(QStringLiteral("resident"), true);
+        hints.insert(QStringLiteral("category"), QStringLiteral("alarm"));
+        expireMs = 0;
+        if (actions_)
+            actions = {QStringLiteral("stop"), QStringLiteral("Stop"), QStringLiteral("snooze"),
+                       QStringLiteral("Snooze 5 minutes")};
+        listen();
+    }
     message << QStringLiteral("Vellori") << uint(0) << QStringLiteral("vellori") << notification.summary << body
-            << QStringList() << hints << int(-1);
+            << actions << hints << expireMs;
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, answerTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+    const bool ring = notification.ring;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, ring] {
         watcher->deleteLater();
-        if (watcher->isError())
-            reportFailure(watcher->error().message());
+        const QDBusPendingReply<uint> reply = *watcher;
+        if (reply.isError()) {
+            reportFailure(reply.error().message());
+            return;
+        }
+        if (!ring)
+            return;
+        switch (ring_) {
+        case Ring::Sending:
+            ring_ = Ring::Shown;
+            ringId_ = reply.value();
+            return;
+        case Ring::None:
+        case Ring::Shown:
+            // The ring ended (or another began) before the server answered.
+            closeNotification(reply.value());
+            return;
+        }
     });
+}
+
+void FreedesktopNotifications::listen()
+{
+    if (std::exchange(listening_, true))
+        return;
+    // Signals from whichever connection owns the service, so no owner look-up waits here.
+    bus_.connect(QString(), path, interface, QStringLiteral("ActionInvoked"), this,
+                 SLOT(onActionInvoked(uint, QString)));
+    bus_.connect(QString(), path, interface, QStringLiteral("NotificationClosed"), this,
+                 SLOT(onNotificationClosed(uint, uint)));
+}
+
+void FreedesktopNotifications::onActionInvoked(uint id, const QString& action)
+{
+    if (ring_ != Ring::Shown || id != ringId_)
+        return;
+    if (action == QLatin1String("stop"))
+        answerRing(RingAnswer::Stop);
+    else if (action == QLatin1String("snooze"))
+        answerRing(RingAnswer::Snooze);
+}
+
+void FreedesktopNotifications::onNotificationClosed(uint id, uint reason)
+{
+    if (ring_ != Ring::Shown || id != ringId_)
+        return;
+    ring_ = Ring::None;
+    ringId_ = 0;
+    // Dismissed by the user: the ring stops as with Stop. Closed otherwise (expired, closed
+    // by the server): the box still rings and ends the ring.
+    constexpr uint dismissedByUser = 2;
+    if (reason == dismissedByUser && ringAnswered_)
+        std::exchange(ringAnswered_, nullptr)(RingAnswer::Dismissed);
+}
+
+void FreedesktopNotifications::answerRing(RingAnswer answer)
+{
+    if (ringAnswered_)
+        std::exchange(ringAnswered_, nullptr)(answer);
+    endRing();
+}
+
+void FreedesktopNotifications::closeNotification(uint id)
+{
+    QDBusMessage message = call(QStringLiteral("CloseNotification"));
+    message << id;
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, answerTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, watcher, &QObject::deleteLater);
 }
 
 void FreedesktopNotifications::reportFailure(const QString& reason)

@@ -17,10 +17,11 @@ bool isSpace(const QEvent& event)
 } // namespace
 
 HoldGesture::HoldGesture(QWidget& button, QWidget& uncovered)
-    : QObject(&button), button_(button), uncovered_(uncovered)
+    : QObject(&button), button_(button), uncovered_(uncovered), window_(button.window())
 {
     button_.installEventFilter(this);
     uncovered_.installEventFilter(this);
+    window_->installEventFilter(this);
 }
 
 bool HoldGesture::eventFilter(QObject* watched, QEvent* event)
@@ -29,7 +30,25 @@ bool HoldGesture::eventFilter(QObject* watched, QEvent* event)
         return buttonEvent(*event);
     if (watched == &uncovered_)
         return uncoveredEvent(*event);
+    if (watched == window_ && event->type() == QEvent::WindowBlocked)
+        cancel();
     return false;
+}
+
+void HoldGesture::cancel()
+{
+    switch (hold_) {
+    case Hold::None:
+        return;
+    case Hold::Mouse:
+        uncovered_.releaseMouse();
+        break;
+    case Hold::Keyboard:
+        uncovered_.releaseKeyboard();
+        break;
+    }
+    hold_ = Hold::None;
+    emit cancelled();
 }
 
 bool HoldGesture::buttonEvent(QEvent& event)

@@ -19,6 +19,9 @@ signals:
     void held();
     // Only for a hold by the keyboard; the uncovered widget reports its own mouse up.
     void keyReleased();
+    // A modal box opened over the window during the hold: the box takes the release, so
+    // the hold ends now rather than at some later click.
+    void cancelled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -28,9 +31,11 @@ private:
 
     bool buttonEvent(QEvent& event);
     bool uncoveredEvent(QEvent& event);
+    void cancel();
 
     QWidget& button_;
     QWidget& uncovered_;
+    QWidget* window_;
     Hold hold_ = Hold::None;
 };
 

@@ -81,4 +81,13 @@ int QtMessageBoxes::run(QMessageBox& box)
     return answer;
 }
 
+void QtMessageBoxes::dismiss(const QString& title)
+{
+    // A copy: a box's done() can end a nested run that removes it from the list.
+    const QList<QPointer<QMessageBox>> open = open_;
+    for (const QPointer<QMessageBox>& box : open)
+        if (box && box->windowTitle() == title)
+            box->done(QMessageBox::Ok);
+}
+
 } // namespace vellori

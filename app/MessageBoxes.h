@@ -15,11 +15,15 @@ public:
     virtual ~MessageBoxes() = default;
     // Returns when the user has dismissed the box.
     virtual void show(const QString& text, const QString& title) = 0;
+    // Dismisses the open boxes of that title as their OK would (the ring's box, when the
+    // ring is stopped from its notification).
+    virtual void dismiss(const QString& title) = 0;
 };
 
 class QtMessageBoxes final : public MessageBoxes {
 public:
     void show(const QString& text, const QString& title) override;
+    void dismiss(const QString& title) override;
 
     // What every box of the program gets before it opens: room for its whole title in the
     // window manager's title bar, and a place clear of the boxes already open.

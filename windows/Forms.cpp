@@ -2,6 +2,7 @@
 #include "windows/Forms.h"
 
 #include <QApplication>
+#include <QWindow>
 
 #include "windows/Agnt_test.h"
 #include "windows/Alarm.h"
@@ -30,9 +31,14 @@ Forms::Forms(Runtime& runtime, CharacterLibrary& characterFiles)
       note_(std::make_unique<Note>(*this)),
       about_(std::make_unique<frmAbout>(*this))
 {
+    focusFollower_ = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp,
+                                      [this](QWindow* focused) { rememberUsed(focused); });
 }
 
-Forms::~Forms() = default;
+Forms::~Forms()
+{
+    QObject::disconnect(focusFollower_);
+}
 
 std::vector<Form*> Forms::all()
 {
@@ -40,16 +46,37 @@ std::vector<Form*> Forms::all()
             media_.get(), agntTest_.get(), helper_.get(), note_.get(), about_.get()};
 }
 
-void Forms::comeForward()
+std::vector<LinkedForm*> Forms::linkedForms()
 {
     // The main windows first; otherwise whichever window has taken their place on screen.
-    const std::vector<LinkedForm*> candidates = {mainAlrm_.get(), main_.get(), alarm_.get(), remind_.get(),
-                                                 media_.get(), agntTest_.get(), note_.get(), helper_.get(),
-                                                 intro_.get()};
-    for (LinkedForm* form : candidates) {
-        if (form->isLoaded() && form->isVisible()) {
-            form->comeForward();
-            break;
+    return {mainAlrm_.get(), main_.get(), alarm_.get(), remind_.get(), media_.get(),
+            agntTest_.get(), note_.get(), helper_.get(), intro_.get()};
+}
+
+void Forms::rememberUsed(QWindow* focused)
+{
+    if (!focused)
+        return;
+    for (LinkedForm* form : linkedForms()) {
+        if (form->isLoaded() && form->window().windowHandle() == focused) {
+            lastUsed_ = form;
+            return;
+        }
+    }
+}
+
+void Forms::comeForward()
+{
+    // A main window can stay on screen behind the window the user went on to (Main after
+    // the character test): the one last used is the one the user means.
+    if (lastUsed_ && lastUsed_->isLoaded() && lastUsed_->isVisible()) {
+        lastUsed_->comeForward();
+    } else {
+        for (LinkedForm* form : linkedForms()) {
+            if (form->isLoaded() && form->isVisible()) {
+                form->comeForward();
+                break;
+            }
         }
     }
     // A box or dialog that waits for the user stays in front of the window brought forward.

@@ -4,6 +4,11 @@
 // character files they draw pictures from (parsed once, shared with the character engine).
 
 #include <memory>
+#include <vector>
+
+#include <QMetaObject>
+
+class QWindow;
 
 #include "app/Runtime.h"
 
@@ -21,6 +26,7 @@ class Helper;
 class Note;
 class frmAbout;
 class Form;
+class LinkedForm;
 
 class Forms {
 public:
@@ -46,10 +52,14 @@ public:
     // Every kind, for bookkeeping such as "is anything loaded".
     std::vector<Form*> all();
 
-    // A later start of the program brings forward the window the user works in.
+    // A later start of the program brings forward the window the user last worked in, or
+    // when that is gone, the window that has taken the main window's place.
     void comeForward();
 
 private:
+    std::vector<LinkedForm*> linkedForms();
+    void rememberUsed(QWindow* focused);
+
     Runtime& runtime_;
     CharacterLibrary& characterFiles_;
     std::unique_ptr<Intro> intro_;
@@ -62,6 +72,8 @@ private:
     std::unique_ptr<Helper> helper_;
     std::unique_ptr<Note> note_;
     std::unique_ptr<frmAbout> about_;
+    LinkedForm* lastUsed_ = nullptr;
+    QMetaObject::Connection focusFollower_;
 };
 
 } // namespace vellori

@@ -78,6 +78,7 @@ void Main_alrm::createOwnControls(FormWindow& window)
     on(peek, &HoldGesture::held, [watch] { watch->Command3_MouseDown(); });
     on(alarmUi_->Label8, &Label::mouseUp, [watch] { watch->Label8_MouseUp(); });
     on(peek, &HoldGesture::keyReleased, [watch] { watch->Label8_MouseUp(); });
+    on(peek, &HoldGesture::cancelled, [watch] { watch->Label8_MouseUp(); });
 }
 
 void Main_alrm::forgetOwnControls()

@@ -12,6 +12,8 @@
 #include "app/MessageBoxes.h"
 #include "base/DataFolders.h"
 #include "character/CharacterLink.h"
+#include "state/KeptState.h"
+#include "time/TimeText.h"
 #include "windows/Alarm.h"
 #include "windows/AlarmBell.h"
 #include "windows/Forms.h"
@@ -97,6 +99,38 @@ void Watch::showAfterTick(const QString& text, const QString& title, std::functi
         Qt::QueuedConnection);
 }
 
+namespace {
+
+const QString ringText = QStringLiteral("Alarm Ringing !!!");
+const QString ringTitle = QStringLiteral("VLR Alarm Triggered....");
+constexpr int snoozeSeconds = 5 * 60;
+
+// The notification's Stop, Snooze or its dismissal does what the box's OK does, and closes
+// the box; Snooze arms the alarm again, which keeps it through a crash like any alarm.
+void answerRing(Forms& forms, RingAnswer answer)
+{
+    if (!forms.mainAlrm().isLoaded())
+        return;
+    forms.mainAlrm().alarmBell().silence();
+    switch (answer) {
+    case RingAnswer::Snooze: {
+        const QTime again = forms.runtime().services().clock.now().time().addSecs(snoozeSeconds);
+        const QString text = clockText(QTime(again.hour(), again.minute(), again.second()));
+        if (const std::optional<TimeOfDaySelection> selection = selectionOfArmedTime(text)) {
+            forms.alarm().restore(*selection);
+            forms.mainAlrm().characterLink().speak(QStringLiteral("I will ring again at ") + text + QStringLiteral("."));
+        }
+        break;
+    }
+    case RingAnswer::Stop:
+    case RingAnswer::Dismissed:
+        break;
+    }
+    forms.runtime().services().messageBoxes.dismiss(ringTitle);
+}
+
+} // namespace
+
 void Watch::Timer2_Timer()
 {
     Forms& forms = forms_;
@@ -105,11 +139,13 @@ void Watch::Timer2_Timer()
     main.Timer2().stop();
     // The bell repeats until the box is dismissed; a sound that cannot play rings a tone.
     main.alarmBell().ring(alarmSoundPath());
-    const QString boxText = QStringLiteral("Alarm Ringing !!!");
-    const QString boxTitle = QStringLiteral("VLR Alarm Triggered....");
     const Services& services = forms.runtime().services();
-    services.notifications.notify(boxTitle, boxText);
-    services.messageBoxes.show(boxText, boxTitle);
+    Runtime& runtime = forms.runtime();
+    services.notifications.notifyRing(ringTitle, ringText, [&forms, &runtime](RingAnswer answer) {
+        runtime.guard([&] { answerRing(forms, answer); });
+    });
+    services.messageBoxes.show(ringText, ringTitle);
+    services.notifications.endRing();
     // A main window unloaded behind the box took its bell with it.
     if (forms.mainAlrm().isLoaded())
         forms.mainAlrm().alarmBell().silence();

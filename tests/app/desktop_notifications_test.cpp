@@ -2,11 +2,14 @@
 // Desktop notifications over a private session bus: what a notification service receives,
 // and a desktop without one (or without any bus), where nothing waits and nothing breaks.
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QVariantMap>
@@ -15,6 +18,7 @@
 #include "PrivateSessionBus.h"
 #include "WarningLog.h"
 #include "app/FreedesktopNotifications.h"
+#include "app/MessageBoxes.h"
 
 namespace vellori::testing {
 namespace {
@@ -30,19 +34,31 @@ public:
         QString summary;
         QString body;
         QVariantMap hints;
+        QStringList actions;
+        int expireMs = -1;
     };
     QStringList capabilities{QStringLiteral("body")};
     std::vector<Shown> shown;
+    std::vector<uint> closed;
+
+    // What a user's click on an action or on the close button sends from the server.
+    void emitSignal(const QDBusConnection& connection, const QString& name, const QVariantList& arguments)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                         QStringLiteral("org.freedesktop.Notifications"), name);
+        signal.setArguments(arguments);
+        connection.send(signal);
+    }
 
 public slots:
     QStringList GetCapabilities() { return capabilities; }
     uint Notify(const QString& appName, uint, const QString& appIcon, const QString& summary, const QString& body,
-                const QStringList&, const QVariantMap& hints, int)
+                const QStringList& actions, const QVariantMap& hints, int expireMs)
     {
-        shown.push_back({appName, appIcon, summary, body, hints});
+        shown.push_back({appName, appIcon, summary, body, hints, actions, expireMs});
         return uint(shown.size());
     }
-    void CloseNotification(uint) {}
+    void CloseNotification(uint id) { closed.push_back(id); }
 };
 
 class NotificationsOnAPrivateBus : public OnAPrivateSessionBus {
@@ -57,6 +73,123 @@ protected:
 
     StandInNotificationService service;
 };
+
+// The ring's notification as a clock's alarm has it, answered through the server's own
+// signals as a user's click sends them.
+class RingNotification : public NotificationsOnAPrivateBus {
+protected:
+    void SetUp() override
+    {
+        NotificationsOnAPrivateBus::SetUp();
+        if (IsSkipped())
+            return;
+        service.capabilities = {QStringLiteral("body"), QStringLiteral("actions")};
+        ASSERT_TRUE(offerService());
+    }
+    void ring()
+    {
+        notifications.notifyRing(QStringLiteral("VLR Alarm Triggered...."), QStringLiteral("Alarm Ringing !!!"),
+                                 [this](RingAnswer answer) { answers.push_back(answer); });
+        QTRY_COMPARE_WITH_TIMEOUT(service.shown.size(), size_t(1), 5000);
+    }
+    void userSends(const QString& name, const QVariantList& arguments)
+    {
+        service.emitSignal(bus.connect(QStringLiteral("stand-in")), name, arguments);
+    }
+
+    FreedesktopNotifications notifications{bus.connect(QStringLiteral("program"))};
+    std::vector<RingAnswer> answers;
+};
+
+TEST_F(RingNotification, IsResidentAndCriticalWithStopAndSnooze)
+{
+    ring();
+    const StandInNotificationService::Shown& shown = service.shown.front();
+    EXPECT_EQ(shown.hints.value(QStringLiteral("urgency")).value<uchar>(), 2);
+    EXPECT_EQ(shown.hints.value(QStringLiteral("urgency")).metaType(), QMetaType::fromType<uchar>());
+    EXPECT_TRUE(shown.hints.value(QStringLiteral("resident")).toBool());
+    EXPECT_EQ(shown.expireMs, 0);
+    EXPECT_EQ(shown.actions, (QStringList{"stop", "Stop", "snooze", "Snooze 5 minutes"}));
+}
+
+struct UserAnswer {
+    const char* name;
+    QString signal;
+    QVariantList arguments;  // after the notification's id
+    RingAnswer answer;
+};
+
+class RingAnswers : public RingNotification, public ::testing::WithParamInterface<UserAnswer> {};
+
+TEST_P(RingAnswers, ReachTheProgramOnceAndEndTheNotification)
+{
+    ring();
+    const uint id = 1;
+    userSends(GetParam().signal, QVariantList{id} + GetParam().arguments);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), size_t(1), 5000);
+    EXPECT_EQ(answers.front(), GetParam().answer);
+    // A second click, or another notification's, is no answer.
+    userSends(GetParam().signal, QVariantList{id} + GetParam().arguments);
+    userSends(QStringLiteral("ActionInvoked"), {uint(7), QStringLiteral("stop")});
+    notifications.notify(QStringLiteral("VLR Reminder Service"), QStringLiteral("Dentist!"));
+    QTRY_COMPARE_WITH_TIMEOUT(service.shown.size(), size_t(2), 5000);
+    EXPECT_EQ(answers.size(), 1u);
+    notifications.endRing();
+    if (GetParam().answer != RingAnswer::Dismissed)
+        QTRY_COMPARE_WITH_TIMEOUT(service.closed, std::vector<uint>{id}, 5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, RingAnswers,
+    ::testing::Values(UserAnswer{"stop", "ActionInvoked", {QStringLiteral("stop")}, RingAnswer::Stop},
+                      UserAnswer{"snooze", "ActionInvoked", {QStringLiteral("snooze")}, RingAnswer::Snooze},
+                      UserAnswer{"dismissed", "NotificationClosed", {uint(2)}, RingAnswer::Dismissed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RingNotification, EndsWithTheRingAndAnswersNoMore)
+{
+    ring();
+    notifications.endRing();
+    QTRY_COMPARE_WITH_TIMEOUT(service.closed, std::vector<uint>{1}, 5000);
+    userSends(QStringLiteral("ActionInvoked"), {uint(1), QStringLiteral("stop")});
+    notifications.notify(QStringLiteral("VLR Reminder Service"), QStringLiteral("Dentist!"));
+    QTRY_COMPARE_WITH_TIMEOUT(service.shown.size(), size_t(2), 5000);
+    EXPECT_TRUE(answers.empty());
+}
+
+TEST_F(RingNotification, WithoutActionsItIsOnlyShown)
+{
+    service.capabilities = {QStringLiteral("body")};
+    ring();
+    EXPECT_TRUE(service.shown.front().actions.isEmpty());
+    EXPECT_TRUE(service.shown.front().hints.value(QStringLiteral("resident")).toBool());
+}
+
+// The whole answer as the ring meets it: Stop on the notification closes the real box.
+TEST_F(RingNotification, StopClosesTheOpenBox)
+{
+    QtMessageBoxes boxes;
+    notifications.notifyRing(QStringLiteral("VLR Alarm Triggered...."), QStringLiteral("Alarm Ringing !!!"),
+                             [&](RingAnswer) { boxes.dismiss(QStringLiteral("VLR Alarm Triggered....")); });
+    QTimer click;
+    click.setInterval(50);
+    QObject::connect(&click, &QTimer::timeout, [&] {
+        if (!service.shown.empty() && QApplication::activeModalWidget()) {
+            click.stop();
+            userSends(QStringLiteral("ActionInvoked"), {uint(1), QStringLiteral("stop")});
+        }
+    });
+    // Were the box left open, the test would hang: it is closed by hand after a long while.
+    bool closedByHand = false;
+    QTimer::singleShot(20000, [&] {
+        closedByHand = true;
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    click.start();
+    boxes.show(QStringLiteral("Alarm Ringing !!!"), QStringLiteral("VLR Alarm Triggered...."));
+    EXPECT_FALSE(closedByHand);
+}
 
 struct BodyCase {
     const char* name;

@@ -48,7 +48,9 @@ public:
         if (whileOpen)
             whileOpen();
     }
+    void dismiss(const QString& title) override { dismissed.append(title); }
     std::vector<ShownBox> boxes;
+    QStringList dismissed;
     // Runs while the box is "open", to simulate events delivered by its modal loop.
     std::function<void()> whileOpen;
 };
@@ -117,7 +119,20 @@ public:
 class RecordingNotifications final : public DesktopNotifications {
 public:
     void notify(const QString& summary, const QString& body) override { shown.append(summary + " | " + body); }
+    void notifyRing(const QString& summary, const QString& body, std::function<void(RingAnswer)> answered) override
+    {
+        notify(summary, body);
+        ringAnswered = std::move(answered);
+    }
+    void endRing() override
+    {
+        ringAnswered = nullptr;
+        ++ringsEnded;
+    }
     QStringList shown;
+    // The open ring's answer, for the test to give as the user would.
+    std::function<void(RingAnswer)> ringAnswered;
+    int ringsEnded = 0;
 };
 
 // Answers the file-open dialog with `answer` (nothing: the user cancelled) and records

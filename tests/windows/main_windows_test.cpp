@@ -225,6 +225,28 @@ TEST_F(MainWindowsTest, UnloadLetsGoOfTheCharacterAtOnceNotWhenTheWidgetsGo)
     }
 }
 
+// Main stays on screen behind the character test, and so behind whatever follows it.
+TEST_F(MainWindowsTest, LaterStartBringsForwardTheWindowLastUsedNotAMainLeftBehind)
+{
+    auto activate = [](Form& form) {
+        form.window().activateWindow();
+        return QTest::qWaitForWindowActive(&form.window(), 10000);
+    };
+    forms.main().show();
+    ASSERT_TRUE(activate(forms.main()));
+    forms.main().mnuTest_Click();
+    ASSERT_TRUE(activate(forms.agntTest()));
+    forms.agntTest().unload();  // its close box: Main_alrm comes
+    ASSERT_TRUE(forms.main().isVisible());
+    ASSERT_TRUE(activate(forms.mainAlrm()));
+    forms.mainAlrm().mnuMedia_Click();
+    ASSERT_TRUE(activate(forms.media()));
+    agents.clear();
+    forms.comeForward();
+    EXPECT_EQ(agents.linesOf("Media"), QStringList{"Speak I am already here!"});
+    EXPECT_TRUE(agents.linesOf("Main").isEmpty());
+}
+
 TEST_F(MainWindowsTest, LaterStartBringsForwardTheWindowInUse)
 {
     forms.mainAlrm().show();

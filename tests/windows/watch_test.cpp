@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimeZone>
@@ -341,6 +342,64 @@ TEST_F(WatchTest, RingStopsItsTimerBeforeTheBoxAndPlaysTheAlarmSound)
     EXPECT_EQ(notifications.shown, QStringList{"VLR Alarm Triggered.... | Alarm Ringing !!!"});
 }
 
+struct NotificationAnswer {
+    const char* name;
+    RingAnswer answer;
+    QString alarmAfter;  // the alarm text once the box is gone
+    QString said;        // Merlin's last words then
+};
+
+class RingAnsweredFromTheNotification : public WatchTest,
+                                        public ::testing::WithParamInterface<NotificationAnswer> {};
+
+TEST_P(RingAnsweredFromTheNotification, StopsTheBellAndClosesTheBox)
+{
+    armAlarm({"10", "30", "00", "AM"});
+    tickAt(at(4, 10, 29, 59));
+    tickAt(at(4, 10, 30, 0));
+    clock.set(at(4, 10, 30, 2));
+    bool bellStopped = false;
+    boxes.whileOpen = [&] {
+        ASSERT_TRUE(notifications.ringAnswered);
+        notifications.ringAnswered(GetParam().answer);
+        bellStopped = !main.alarmBell().isRinging();
+    };
+    main.watch().Timer2_Timer();
+    EXPECT_TRUE(bellStopped);
+    EXPECT_EQ(boxes.dismissed, QStringList{"VLR Alarm Triggered...."});
+    EXPECT_EQ(notifications.ringsEnded, 1);
+    EXPECT_EQ(alarm.Alrm_tm().text(), GetParam().alarmAfter);
+    EXPECT_EQ(agents.linesOf("Main_alrm").last(), GetParam().said);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RingAnsweredFromTheNotification,
+    ::testing::Values(
+        NotificationAnswer{"stop", RingAnswer::Stop, "",
+                           "Speak You had set the alarm for: 10:30:00 AM. And the time now is : 10:30:00 AM"},
+        NotificationAnswer{"dismissed", RingAnswer::Dismissed, "",
+                           "Speak You had set the alarm for: 10:30:00 AM. And the time now is : 10:30:00 AM"},
+        NotificationAnswer{"snooze", RingAnswer::Snooze, "10:35:02 AM", "Speak I will ring again at 10:35:02 AM."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WatchTest, ASnoozedAlarmRingsAgainFiveMinutesLater)
+{
+    armAlarm({"11", "58", "00", "PM"});
+    tickAt(at(4, 23, 57, 59));
+    tickAt(at(4, 23, 58, 0));
+    boxes.whileOpen = [&] { notifications.ringAnswered(RingAnswer::Snooze); };
+    main.watch().Timer2_Timer();
+    boxes.whileOpen = nullptr;
+    ASSERT_EQ(alarm.Alrm_tm().text(), "12:03:00 AM");
+    agents.clear();
+    tickAt(at(5, 0, 2, 59));
+    EXPECT_FALSE(main.Timer2().isActive());
+    tickAt(at(5, 0, 3, 0));
+    EXPECT_TRUE(main.Timer2().isActive());
+    EXPECT_EQ(agents.linesOf("Main_alrm").value(1),
+              "Speak You had set the alarm for: 12:03:00 AM. And the time now is : 12:03:00 AM");
+}
+
 TEST_F(WatchTest, RingTimerWiringRingsOnceAboutOneAndAHalfSecondsLater)
 {
     armAlarm({"10", "30", "00", "AM"});
@@ -411,6 +470,35 @@ TEST_F(WatchTest, SpacePeeksUntilReleasedAndTheNextClickStillCounts)
     EXPECT_TRUE(main.Command3().hasFocus());
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+
+    agents.clear();
+    const QPoint read = main.Command2().mapTo(&main.window(), main.Command2().rect().center());
+    QTest::mouseClick(screenWindow, Qt::LeftButton, {}, read);
+    EXPECT_EQ(agents.linesOf("Main_alrm").value(0), "Play Read");
+}
+
+TEST_F(WatchTest, ARingWhileThePeekIsHeldEndsThePeekAndLosesNoClick)
+{
+    armAlarm({"10", "30", "00", "AM"});
+    QWindow* screenWindow = main.window().windowHandle();
+    const QPoint peek = main.Command3().mapTo(&main.window(), main.Command3().rect().center());
+    tickAt(at(4, 10, 29, 59));
+    QTest::mousePress(screenWindow, Qt::LeftButton, {}, peek);
+    ASSERT_FALSE(main.Command3().isVisible());
+    tickAt(at(4, 10, 30, 0));
+    // The ring's box is a real modal box, which takes the release of the held button.
+    bool peekEndedWhileOpen = false;
+    boxes.whileOpen = [&] {
+        QMessageBox box(QMessageBox::NoIcon, "VLR Alarm Triggered....", "Alarm Ringing !!!", QMessageBox::Ok);
+        box.setModal(true);
+        box.show();
+        peekEndedWhileOpen = main.Command3().isVisible() && QWidget::mouseGrabber() == nullptr;
+        box.hide();
+    };
+    main.watch().Timer2_Timer();
+    EXPECT_TRUE(peekEndedWhileOpen);
+    EXPECT_TRUE(main.Command3().isVisible());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 
     agents.clear();
     const QPoint read = main.Command2().mapTo(&main.window(), main.Command2().rect().center());
