@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# End to end: one running copy per desktop. A second start raises the running copy's main
-# window above the window that covered it, Merlin speaks (heard at the sound server), and
+# End to end: one running copy per desktop. A second start brings forward the window the
+# user last worked in (the character test, not Main left shown behind it), Merlin speaks
+# (heard at the sound server), and
 # the second process ends with status 0; a copy killed outright leaves its socket and lock
 # behind, and they do not block the next start.
 # Runs inside scripts/headless.sh with $VELLORI_BIN; exits 77 when it cannot run here.
@@ -66,9 +67,11 @@ status=$?
 [ "$status" -eq 0 ] || fail "the second start ended with status $status"
 grep -q "already running" "$work/second.log" || fail "the second start did not say that a copy runs"
 kill -0 "$program_pid" 2>/dev/null || fail "the running copy ended"
-wait_for 5 above "$main" "$covering" || fail "Main did not come to the front"
+# The window in use stays in front: Main, shown behind it, does not come over it.
+sleep 1
+above "$covering" "$main" || fail "Main came over the Test Merlin window the user was in"
 wait_for 20 heard_since "$offset" || fail "Merlin said nothing at the second start (RMS $(level_since "$offset"))"
-echo "$name: Main raised over Test Merlin; Merlin heard, RMS $(level_since "$offset")"
+echo "$name: Test Merlin kept in front of Main; Merlin heard, RMS $(level_since "$offset")"
 
 # A copy killed outright leaves its socket and lock; the next start takes them over.
 kill -9 "$program_pid"; wait "$program_pid" 2>/dev/null; program_pid=""
