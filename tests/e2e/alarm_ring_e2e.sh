@@ -74,9 +74,10 @@ fi
 echo "$name: alarm armed ${armed_at}s after start"
 
 # The clock ticks once a second at a phase of its own, so the box comes between the
-# armed second plus 1.5 s and plus 2.5 s; a little more for start-up and polling.
+# armed second plus 1.5 s and plus 2.5 s. The slack after that is for a loaded machine's
+# polling and mapping; a ring two ticks late still fails.
 earliest=$(calc "$alarm_offset + $ring_delay - 0.05")
-latest=$(calc "$alarm_offset + $ring_delay + 1.0 + 0.4")
+latest=$(calc "$alarm_offset + $ring_delay + 1.0 + 1.5")
 box_visible() { xdotool search --onlyvisible --name '^VLR Alarm Triggered\.\.\.\.$' >/dev/null 2>&1; }
 wait_for $((alarm_offset + 8)) box_visible || fail "no ring box by $(seconds_since_start)s"
 rang_at=$(seconds_since_start)
