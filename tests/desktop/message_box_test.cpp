@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include "X11Desktop.h"
@@ -96,6 +97,9 @@ protected:
                 return;
             }
             EXPECT_TRUE(desktop().waitUntilManaged(*box)) << title.toStdString();
+            // Qt learns the frame's size from the window manager a moment after it is set.
+            EXPECT_TRUE(QTest::qWaitFor([box] { return box->frameGeometry().top() < box->geometry().top(); }, 10000))
+                << title.toStdString() << ": Qt never learnt the frame's size";
             whileOpen(*box);
             box->accept();
         });
