@@ -67,4 +67,9 @@ void AgentCharacter::Speak(const QString& text)
     control_->server().speak(*control_->client_, id_, text);
 }
 
+void AgentCharacter::Speak(const std::function<QString()>& words)
+{
+    control_->server().speakWhenReached(*control_->client_, id_, words);
+}
+
 } // namespace vellori

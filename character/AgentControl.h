@@ -3,6 +3,7 @@
 // A window's Agent control (`Agent1`): its own client of the character service, with the
 // `Characters` collection and the character objects that the windows call.
 
+#include <functional>
 #include <optional>
 #include <QObject>
 #include <QString>
@@ -22,6 +23,8 @@ public:
     void Show(ShowArgument argument = ShowArgument::Omitted);
     void Play(const QString& animation);
     void Speak(const QString& text);
+    // The words are made when he comes to say them (see AgentServer::speakWhenReached).
+    void Speak(const std::function<QString()>& words);
 
 private:
     AgentControl* control_;

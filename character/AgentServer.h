@@ -3,6 +3,7 @@
 // The talking-character service behind every window's Agent control. The real engine and
 // the tests' recorder both implement it; windows reach it only through AgentControl.
 
+#include <functional>
 #include <optional>
 #include <QString>
 
@@ -33,6 +34,13 @@ public:
     virtual void show(AgentClientId client, const QString& characterId, ShowArgument argument) = 0;
     virtual void play(AgentClientId client, const QString& characterId, const QString& animation) = 0;
     virtual void speak(AgentClientId client, const QString& characterId, const QString& text) = 0;
+    // Speaks what `words` gives when the request is reached rather than when it is made: a
+    // reading of the clock is then as fresh as his voice. Servers that perform at once ask now.
+    virtual void speakWhenReached(AgentClientId client, const QString& characterId,
+                                  const std::function<QString()>& words)
+    {
+        speak(client, characterId, words());
+    }
 };
 
 } // namespace vellori

@@ -24,6 +24,11 @@ void CharacterLink::speak(const QString& text)
     character().Speak(text);
 }
 
+void CharacterLink::speak(const std::function<QString()>& words)
+{
+    character().Speak(words);
+}
+
 void CharacterLink::move(int x, int y)
 {
     character().MoveTo(x, y);

@@ -32,6 +32,8 @@ public:
     void attach(const Placement& placement);
     void play(const QString& animation);
     void speak(const QString& text);
+    // Words made when he comes to say them: what he reads is as fresh as his voice.
+    void speak(const std::function<QString()>& words);
     void move(int x, int y);
     void release();
 

@@ -140,22 +140,25 @@ void MainFormBase::Timer1_Timer()
 void MainFormBase::Command2_Click()
 {
     link().play(QStringLiteral("Read"));
-    link().speak(QStringLiteral("The date today is: ") + Label5().caption() + QStringLiteral(";") +
-                 QStringLiteral(" And the time now is: ") + Label7().caption() + QStringLiteral("."));
+    // The captions as they are when he starts reading, not as they were at the click.
+    link().speak([this] {
+        return QStringLiteral("The date today is: ") + Label5().caption() + QStringLiteral(";") +
+               QStringLiteral(" And the time now is: ") + Label7().caption() + QStringLiteral(".");
+    });
 }
 
 void MainFormBase::Label5_Click()
 {
     link().move(125, 165);
     link().play(QStringLiteral("GestureLeft"));
-    link().speak(QStringLiteral("This window displays todays date! It says today the date is: ") + Label5().caption());
+    link().speak([this] { return QStringLiteral("This window displays todays date! It says today the date is: ") + Label5().caption(); });
 }
 
 void MainFormBase::Label7_Click()
 {
     link().move(125, 225);
     link().play(QStringLiteral("GestureLeft"));
-    link().speak(QStringLiteral("This window displays todays Time! At the moment, the clock reads: ") + Label7().caption());
+    link().speak([this] { return QStringLiteral("This window displays todays Time! At the moment, the clock reads: ") + Label7().caption(); });
 }
 
 void MainFormBase::openBeside(Form& other, bool hideSelf)

@@ -55,6 +55,9 @@ struct Animation {
     int duration = 0;         // ms; for loops, the length of one cycle
     bool loop = false;
     QString continuedBy;      // an animation that may start from this one's last pose
+    // From here (ms) a sentence said right after it may begin, the rest playing under the
+    // voice: a gesture that leads into speech need not finish before the first word.
+    std::optional<int> speakFrom;
     std::vector<Keyframe> keys;
 };
 

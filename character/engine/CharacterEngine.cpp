@@ -11,7 +11,6 @@ namespace vellori {
 
 namespace {
 
-constexpr int defaultMoveSpeedMs = 1000;
 // Long enough for a window that releases him and opens the next one (the splash handing
 // over to the main window) to pass him on without a flicker.
 constexpr int handOverMs = 500;
@@ -129,7 +128,7 @@ void CharacterEngine::moveTo(AgentClientId id, const QString& characterId, int x
     request.target = QPoint(x, y);
     if (layoutScreen_)
         request.target = fromLayoutPoint(request.target, *layoutScreen_, availableScreens().front());
-    request.speedMs = std::max(0, speedMs.value_or(defaultMoveSpeedMs));
+    request.speedMs = speedMs ? std::max(0, *speedMs) : Request::walkingPace;
     submit(id, characterId, std::move(request));
 }
 
@@ -153,6 +152,15 @@ void CharacterEngine::speak(AgentClientId id, const QString& characterId, const 
     Request request;
     request.kind = Request::Kind::Speak;
     request.text = text;
+    submit(id, characterId, std::move(request));
+}
+
+void CharacterEngine::speakWhenReached(AgentClientId id, const QString& characterId,
+                                       const std::function<QString()>& words)
+{
+    Request request;
+    request.kind = Request::Kind::Speak;
+    request.words = words;
     submit(id, characterId, std::move(request));
 }
 
@@ -239,6 +247,8 @@ void CharacterEngine::advance(const QString& characterId)
     std::optional<Request> next = slot.queue.takeNext();
     if (!next)
         return;
+    if (next->words)
+        next->text = next->words();
     slot.running = std::move(next);
     slot.runningCut = false;
     // A copy: the figure may end the request, and with it slot.running, before perform() returns.

@@ -45,6 +45,8 @@ public:
     void show(AgentClientId client, const QString& characterId, ShowArgument argument) override;
     void play(AgentClientId client, const QString& characterId, const QString& animation) override;
     void speak(AgentClientId client, const QString& characterId, const QString& text) override;
+    void speakWhenReached(AgentClientId client, const QString& characterId,
+                          const std::function<QString()>& words) override;
 
     // Queues `request` for a client that holds the character and returns its id; the
     // windows' calls above end here too. Throws PlatformError as they do.

@@ -296,6 +296,8 @@ Animation parseAnimation(const CharacterData& character, SoundFiles& sounds, con
         result.duration = integer(entry.value("duration"), where + " duration", result.duration, CharacterLimits::maxDurationMs);
     if (result.loop && result.duration <= 0)
         fail(QStringLiteral("%1 loops but lasts no time").arg(where));
+    if (entry.contains("speakFrom"))
+        result.speakFrom = integer(entry.value("speakFrom"), where + " speakFrom", 0, result.duration);
     return result;
 }
 

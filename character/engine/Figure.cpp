@@ -2,6 +2,7 @@
 #include "character/engine/Figure.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <QGuiApplication>
 #include <QRandomGenerator>
@@ -31,6 +32,17 @@ constexpr int walkToPointMs = 1000;    // idle animations are rare: standing sti
 constexpr double unseenShiftDevicePixels = 0.5;
 // How far ahead the next frame worth drawing is looked for: a held pose sleeps this long.
 constexpr int lookAheadMs = 1000;
+// A move without a given speed walks at this pace (logical pixels a second), taking at
+// least a step's time and at most a second: a short way to a window is a few steps.
+constexpr int walkingPixelsPerSecond = 400;
+constexpr int shortestWalkMs = 300;
+constexpr int longestWalkMs = 1000;
+
+int walkingMs(QPoint from, QPoint to)
+{
+    const double distance = std::hypot(double(to.x() - from.x()), double(to.y() - from.y()));
+    return std::clamp(int(distance * 1000 / walkingPixelsPerSecond), shortestWalkMs, longestWalkMs);
+}
 
 int randomBetween(int low, int high)
 {
@@ -162,11 +174,11 @@ void Figure::perform(const Request& request)
     case Request::Kind::MoveTo: {
         const QPoint target = clampToScreen(request.target, figureSize(),
                                             availableGeometryAt(request.target + frameRect().center() - position_));
-        if (!shown_ || request.speedMs <= 0 || target == position_) {
+        if (!shown_ || request.speedMs == 0 || target == position_) {
             moveWindow(target);
             return finishRequest();
         }
-        return startMove(target, request.speedMs);
+        return startMove(target, request.speedMs == Request::walkingPace ? walkingMs(position_, target) : request.speedMs);
     }
     case Request::Kind::Play:
     case Request::Kind::Speak:
@@ -192,6 +204,7 @@ void Figure::interrupt()
 {
     deferred_.reset();
     gestureAfterMove_.clear();
+    speakingOverClip_ = false;
     const bool wasSpeaking = activity_ == FigureActivity::Speaking;
     // Set before stop(): the finished() it emits must find nothing left to finish.
     activity_ = shown_ ? FigureActivity::Resting : FigureActivity::Hidden;
@@ -250,7 +263,12 @@ void Figure::startSpeaking(const QString& text, Voice voice)
 {
     thinking_ = voice == Voice::Silent;
     speech_->setVoiceOn(options_.voice && !thinking_);
-    startClip(*character_->animation(character_->roles.speaking), FigureActivity::Speaking);
+    // A gesture that leads into speech plays on under the first words.
+    speakingOverClip_ = activity_ == FigureActivity::Playing;
+    if (speakingOverClip_)
+        activity_ = FigureActivity::Speaking;
+    else
+        startClip(*character_->animation(character_->roles.speaking), FigureActivity::Speaking);
     speechWatchdog_.start(std::min(120000, 5000 + 250 * int(text.size())));
     speech_->speak(text, frameRect());
 }
@@ -321,6 +339,18 @@ void Figure::onFrame()
     if (ended)
         return onClipEnded();
     frameTimer_.start(nextFrameDelay(elapsed));
+    // Last: the sentence behind this clip may begin now, which changes what is playing.
+    if (activity_ == FigureActivity::Playing && speechMayBeginAt(elapsed))
+        finishRequest();
+}
+
+bool Figure::speechMayBeginAt(int elapsedMs) const
+{
+    const std::optional<int> speakFrom = character_->animation(playing_)->speakFrom;
+    if (!requestActive_ || !speakFrom || elapsedMs < *speakFrom || !upcoming_)
+        return false;
+    const Request* next = upcoming_();
+    return next && next->kind == Request::Kind::Speak;
 }
 
 int Figure::nextFrameDelay(int elapsedMs)
@@ -401,6 +431,12 @@ void Figure::onClipEnded()
         rest();
         return finishRequest();
     case FigureActivity::Speaking:  // ends with the speech, not the loop
+        // The gesture under the first words is over: the speaking loop takes over from it.
+        if (speakingOverClip_) {
+            speakingOverClip_ = false;
+            startClip(*character_->animation(character_->roles.speaking), FigureActivity::Speaking);
+        }
+        return;
     case FigureActivity::Hidden:
     case FigureActivity::Resting:
         return;
@@ -427,6 +463,12 @@ void Figure::onSpeechFinished()
         return;
     speechWatchdog_.stop();
     speechMouth_.reset();
+    // A short sentence said over a gesture: the gesture ends as it would have alone.
+    if (speakingOverClip_) {
+        speakingOverClip_ = false;
+        activity_ = FigureActivity::Playing;
+        return;
+    }
     startReturn(FigureActivity::Returning);
 }
 

@@ -90,6 +90,8 @@ private:
     void onFrame();
     int nextFrameDelay(int elapsedMs);
     bool clipEndedAt(int elapsedMs) const;
+    // Whether the clip playing has reached where the sentence queued behind it may begin.
+    bool speechMayBeginAt(int elapsedMs) const;
     void onClipEnded();
     void settle();
     void onSpeechFinished();
@@ -124,6 +126,7 @@ private:
     bool shown_ = false;
     bool requestActive_ = false;
     bool holdingPose_ = false;
+    bool speakingOverClip_ = false;  // speaking while a played clip goes on to its end
     std::optional<Request> deferred_;  // waits for the appearing animation
     QString playing_;
     QString gestureAfterMove_;  // GestureAt: the gesture once he has walked up to the point

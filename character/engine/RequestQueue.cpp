@@ -34,6 +34,8 @@ QString Request::describe() const
     case Kind::Hide:
         return operation;
     case Kind::MoveTo:
+        if (speedMs == walkingPace)
+            return QStringLiteral("%1 %2 %3").arg(operation).arg(target.x()).arg(target.y());
         return QStringLiteral("%1 %2 %3 %4").arg(operation).arg(target.x()).arg(target.y()).arg(speedMs);
     case Kind::GestureAt:
         return QStringLiteral("%1 %2 %3").arg(operation).arg(target.x()).arg(target.y());

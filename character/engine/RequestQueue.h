@@ -28,8 +28,12 @@ struct Request {
     AgentClientId client = engineClient;
     RequestId id = 0;
     QString text;   // animation name for Play, sentence for Speak and Think
+    std::function<QString()> words;  // a Speak's sentence, made when it starts
     QPoint target;  // top-left for MoveTo, the point itself for GestureAt
-    int speedMs = 0;
+    int speedMs = 0;  // for MoveTo; walkingPace when the caller gave none
+
+    // A move without a speed takes as long as walking there does.
+    static constexpr int walkingPace = -1;
 
     // The operation's name, as errors give it: "MoveTo".
     static const char* name(Kind kind);

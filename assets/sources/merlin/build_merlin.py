@@ -511,7 +511,8 @@ ANIMATIONS = {
     "Hiding": {"keys": hiding()},
     "Greet": {"keys": greet()},
     "Announce": {"keys": announce()},
-    "Read": {"keys": read()},
+    # He reads aloud from the book as soon as it is open in his hands.
+    "Read": {"keys": read(), "speakFrom": 450},
     "Search": {"keys": search()},
     "Write": {"keys": write(), "continuedBy": "WriteReturn"},
     "WriteReturn": {"keys": write_return()},
@@ -519,7 +520,8 @@ ANIMATIONS = {
     "GetAttention": {"keys": get_attention(), "continuedBy": "GetAttentionReturn"},
     "GetAttentionReturn": {"keys": get_attention_return()},
     "Confused": {"keys": confused()},
-    "GestureLeft": {"keys": gesture_left()},
+    # He starts to explain as his hand goes up.
+    "GestureLeft": {"keys": gesture_left(), "speakFrom": 300},
     "IdleLookAround": {"keys": idle_look_around()},
     "IdleStrokeBeard": {"keys": idle_stroke_beard()},
     "IdleHat": {"keys": idle_hat()},

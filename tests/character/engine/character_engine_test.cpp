@@ -75,6 +75,19 @@ TEST_F(CharacterEngineTest, PerformsRequestsOfAllClientsInTheOrderIssued)
     EXPECT_TRUE(probe.figure(tiny)->isShown());
 }
 
+TEST_F(CharacterEngineTest, WordsMadeWhenReachedAreMadeWhenHeStartsToSayThem)
+{
+    const AgentClientId client = attached("Main");
+    QString clock = QStringLiteral("10:15:30 AM");
+    engine.show(client, tiny, ShowArgument::Omitted);
+    engine.play(client, tiny, "Wave");
+    engine.speakWhenReached(client, tiny, [&] { return QStringLiteral("It is ") + clock; });
+    clock = QStringLiteral("10:15:34 AM");  // the clock ticked while he waved
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(spoken, QStringList{"It is 10:15:34 AM"});
+    EXPECT_EQ(started.last(), "Speak It is 10:15:34 AM");
+}
+
 TEST_F(CharacterEngineTest, UnloadDropsOnlyThatClientsPendingRequests)
 {
     const AgentClientId alarm = attached("Alarm");
@@ -136,13 +149,13 @@ TEST_F(CharacterEngineTest, MisuseThrowsNamingTheCharacterOrAnimation)
     EXPECT_TRUE(started.isEmpty() || started == QStringList{"Hide"});
 }
 
-TEST_F(CharacterEngineTest, MoveToDefaultsToOneSecondAndSpeedZeroJumps)
+TEST_F(CharacterEngineTest, MoveToDefaultsToAWalkAndSpeedZeroJumps)
 {
     const AgentClientId client = attached("Main");
     engine.moveTo(client, tiny, 55, 175, std::nullopt);
     engine.moveTo(client, tiny, 60, 170, 250);
     ASSERT_TRUE(settled());
-    EXPECT_EQ(started, (QStringList{"MoveTo 55 175 1000", "MoveTo 60 170 250"}));
+    EXPECT_EQ(started, (QStringList{"MoveTo 55 175", "MoveTo 60 170 250"}));
     EXPECT_EQ(probe.figure(tiny)->position(), QPoint(60, 170));  // hidden: he is simply placed
 
     engine.show(client, tiny, ShowArgument::Omitted);
@@ -275,6 +288,61 @@ TEST_F(CharacterEngineTest, AnAnimationHoldsItsLastPoseOnlyForItsContinuation)
     ASSERT_TRUE(settled());
     EXPECT_EQ(armAtStart, (QList<double>{30.0, 0.0}));
     EXPECT_EQ(started, (QStringList{"Show", "Play Hold", "Play Release", "Play Hold", "Play Wave"}));
+}
+
+// A gesture that leads into speech ("speakFrom") lets the sentence queued right behind it
+// begin while it plays on; the order of requests is kept, and a long sentence outlasts it.
+TEST(SpeakingOverAGesture, TheSentenceBehindBeginsFromItsMarkAndTheGestureFinishes)
+{
+    struct Case {
+        const char* name;
+        int speechMs;
+    };
+    for (const Case& sentence : {Case{"short", 30}, Case{"longer than the gesture", 900}}) {
+        SCOPED_TRACE(sentence.name);
+        QJsonObject character = tinyCharacter();
+        QJsonObject animations = character["animations"].toObject();
+        QJsonObject lead = quickAnimation(600);
+        lead["speakFrom"] = 100;
+        animations["Lead"] = lead;
+        character["animations"] = animations;
+        CharacterFolder folder;
+        const QString path = folder.write("Lead.acs", character);
+        CharacterLibrary library;
+        QStringList said;
+        CharacterEngine engine(library, nullptr, fakeSpeech(&said, sentence.speechMs));
+        EngineProbe probe(engine);
+        QStringList startedWhilePlaying;
+        probe.onRequestStarted([&](const QString&, const QString& request) {
+            if (probe.figure(tiny)->activity() == FigureActivity::Playing)
+                startedWhilePlaying << request;
+        });
+        const AgentClientId client = engine.openClient("Main");
+        engine.load(client, tiny, path);
+        engine.show(client, tiny, ShowArgument::Omitted);
+        engine.play(client, tiny, "Lead");
+        engine.speak(client, tiny, "Over the gesture");
+        engine.play(client, tiny, "Lead");
+        engine.play(client, tiny, "Wave");  // a gesture behind a gesture waits for its end
+        ASSERT_TRUE(waitUntil([&] {
+            return probe.pendingRequests(tiny) == 0 && probe.figure(tiny)->activity() == FigureActivity::Resting;
+        }));
+        EXPECT_EQ(said, QStringList{"Over the gesture"});
+        EXPECT_EQ(startedWhilePlaying, QStringList{"Speak Over the gesture"});
+    }
+}
+
+TEST(CharacterFileSpeakFrom, LiesWithinItsAnimation)
+{
+    QJsonObject character = tinyCharacter();
+    QJsonObject animations = character["animations"].toObject();
+    QJsonObject wave = animations["Wave"].toObject();
+    wave["speakFrom"] = 61;  // the tiny animations last 60 ms
+    animations["Wave"] = wave;
+    character["animations"] = animations;
+    CharacterFolder folder;
+    CharacterLibrary library;
+    EXPECT_THROW(library.load(folder.write("Late.acs", character)), PlatformError);
 }
 
 // Counts the times a window is withdrawn from the screen, and tells when the last was.
