@@ -42,7 +42,7 @@ public:
         const auto found = engine_.slots_.find(characterId);
         return found == engine_.slots_.end() ? 0 : found->second.queue.size();
     }
-    // `watcher` hears each request as it leaves the queue: "Play Greet", "MoveTo 55 175 1000".
+    // `watcher` hears each request as it leaves the queue: "Play Greet", "MoveTo 55 175 250".
     void onRequestStarted(StartWatcher watcher) { watchers_.push_back(std::move(watcher)); }
 
 private:
