@@ -109,8 +109,13 @@ int main(int argc, char* argv[])
     case CommandLine::Request::AskRunningCopy:
         // A script's request needs no display of its own: the running copy has one.
         return askRunningCopy(commandLine.scriptRequest(), argc, argv);
+    case CommandLine::Request::RefuseArgument:
+        // Qt's own options take one dash: an unknown one with two is refused now, with the
+        // status it has on a display too.
+        if (argc > 1 && QByteArrayView(argv[1]).startsWith("--"))
+            return commandLine.printAnswer(version);
+        break;  // perhaps Qt's own: told once Qt has taken its options
     case CommandLine::Request::Run:
-    case CommandLine::Request::RefuseArgument:  // perhaps Qt's own: told once Qt has taken its options
         break;
     }
     if (!enterDisplay(chooseDisplay(DisplayEnvironment::current())))

@@ -5,7 +5,8 @@
 # validate; the installed program, moved to another folder with the source tree's assets
 # hidden, comes up on the display from its own ../share/vellori (with a Wayland session's
 # variables set, through X11); --help and --version answer without a display; the Debian
-# package builds and lintian finds no error in it.
+# package builds, its manual page names /usr, and lintian finds no error, warning or missing
+# hardening in it.
 # Runs inside scripts/headless.sh with $VELLORI_BIN; exits 77 when it cannot run here.
 set -uo pipefail
 
@@ -57,6 +58,9 @@ appstreamcli validate --no-net "$prefix/share/metainfo/org.vellori.Vellori.metai
 grep -qx "Exec=$prefix/bin/vellori" "$prefix/share/dbus-1/services/org.vellori.Vellori.service" \
     || fail "the bus would not start the installed program"
 man -l "$prefix/share/man/man1/vellori.1.gz" 2>/dev/null | grep -q -- '--version' || fail "the manual page does not read"
+# Its FILES section names the data folder under the prefix installed to.
+zcat "$prefix/share/man/man1/vellori.1.gz" | grep -qxF ".I $prefix/share/vellori/" \
+    || fail "the manual page names another data folder: $(zcat "$prefix/share/man/man1/vellori.1.gz" | grep -A1 '^.SH FILES')"
 echo "$name: installed files in place and valid"
 
 # --- the installed program, moved away from where it was installed and built
@@ -108,9 +112,15 @@ if command -v dpkg-shlibdeps >/dev/null && command -v lintian >/dev/null; then
     done
     dpkg-deb --fsys-tarfile "$package" | tar -xO ./usr/share/dbus-1/services/org.vellori.Vellori.service 2>/dev/null \
         | grep -qx 'Exec=/usr/bin/vellori' || fail "the package's bus service file does not start /usr/bin/vellori"
-    lintian --no-tag-display-limit "$package" >"$work/lintian.log" 2>&1
-    if grep -q '^E:' "$work/lintian.log"; then cat "$work/lintian.log"; fail "lintian finds errors in the package"; fi
-    echo "$name: $(basename "$package") built; lintian: $(grep -c '^W:' "$work/lintian.log") warnings, no errors"
+    dpkg-deb --fsys-tarfile "$package" | tar -xO ./usr/share/man/man1/vellori.1.gz | zcat | grep -qxF '.I /usr/share/vellori/' \
+        || fail "the package's manual page does not name /usr/share/vellori/"
+    # Errors, warnings, and the hardening that Debian gives its binaries (informational tags).
+    lintian --tag-display-limit 0 --display-info "$package" >"$work/lintian.log" 2>&1
+    faults='^[EW]:'
+    # A build made with the distribution's hardening (the installed and packaged builds) has all of it.
+    grep -qx 'VELLORI_HARDENING:BOOL=ON' "$build/CMakeCache.txt" && faults='^[EW]:|hardening'
+    if grep -qE "$faults" "$work/lintian.log"; then cat "$work/lintian.log"; fail "lintian finds faults in the package"; fi
+    echo "$name: $(basename "$package") built; lintian: no errors or warnings$([ "$faults" = '^[EW]:' ] || echo ", no missing hardening") ($(grep -c '^[IP]:' "$work/lintian.log") notes)"
 else
     echo "$name: note: dpkg-shlibdeps or lintian is missing; the package was not checked"
 fi
