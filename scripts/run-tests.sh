@@ -3,22 +3,39 @@
 # The test suites, run inside scripts/headless.sh by scripts/test.sh: unit and window tests
 # (again in a second build with the sanitizers when its folder is given), the character-file
 # fuzzer for a bounded time, and the end-to-end scenarios. Ends with one summary line over
-# all of them.
+# all of them and how long each took.
+#
+#   run-tests.sh BUILD [SANITIZED_BUILD]
+#
+# VELLORI_TEST_PARTS picks the parts to run ("tests sanitizers fuzz e2e", the default);
+# with VELLORI_TEST_RESULTS naming a file, the totals, the failures and the times are added
+# to it as well, so that scripts/test.sh can sum parts run apart.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$1
 sanitized_build=${2:-}   # the same tests built with the sanitizers, when given
+parts=" ${VELLORI_TEST_PARTS:-tests sanitizers fuzz e2e} "
 passed=0
 failed=0
 skipped=0
 failures=()   # what failed, named again at the end where a short log still shows it
+timings=()    # "part seconds"
+
+wanted() { [[ "$parts" == *" $1 "* ]]; }
+timed() {  # part command...
+    local part=$1 started=$SECONDS
+    shift
+    "$@"
+    timings+=("$part $((SECONDS - started))")
+}
 
 # Runs one build folder's ctest suite and adds its results to the totals.
-run_ctest() {  # label build-folder
+run_ctest() {  # label build-folder [ctest arguments]
     local label=$1 folder=$2 log summary total broken
+    shift 2
     echo "=== $label: ctest in $folder"
     log=$(mktemp)
-    (cd "$folder" && ctest --output-on-failure --timeout 600 -j2) 2>&1 | tee "$log"
+    (cd "$folder" && ctest --output-on-failure --timeout 600 -j2 "$@") 2>&1 | tee "$log"
     summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n1)
     if [ -n "$summary" ]; then
         total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
@@ -31,7 +48,7 @@ run_ctest() {  # label build-folder
     rm -f "$log"
 }
 
-run_ctest tests "$build"
+wanted tests && timed tests run_ctest tests "$build"
 
 # The same unit and window tests built with AddressSanitizer and UBSan: any memory error,
 # undefined behaviour or leak in the program's own code fails its test.
@@ -41,29 +58,44 @@ run_sanitized_ctest() {
     local -x UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
     run_ctest sanitizers "$sanitized_build"
 }
-[ -n "$sanitized_build" ] && run_sanitized_ctest
+[ -n "$sanitized_build" ] && wanted sanitizers && timed sanitizers run_sanitized_ctest
 
-if [ -x "$root/scripts/fuzz-loader.sh" ]; then
+run_fuzzer() {
     echo "=== fuzz: character file loader for ${VELLORI_FUZZ_SECONDS:-60} s"
     if "$root/scripts/fuzz-loader.sh" "${VELLORI_FUZZ_SECONDS:-60}"; then
         passed=$((passed + 1))
     else
         echo "=== fuzz: FAILED"; failed=$((failed + 1)); failures+=("fuzz")
     fi
-fi
+}
+[ -x "$root/scripts/fuzz-loader.sh" ] && wanted fuzz && timed fuzz run_fuzzer
 
-for scenario in "$root"/tests/e2e/*.sh; do
-    [ -e "$scenario" ] || continue
-    name=$(basename "$scenario")
-    echo "=== e2e: $name"
-    bash "$scenario"; status=$?
-    case $status in
-        0) echo "=== e2e: $name passed"; passed=$((passed + 1)) ;;
-        77) echo "=== e2e: $name skipped"; skipped=$((skipped + 1)) ;;
-        *) echo "=== e2e: $name FAILED ($status)"; failed=$((failed + 1)); failures+=("e2e: $name") ;;
-    esac
-done
+run_scenarios() {
+    local scenario name status started
+    for scenario in "$root"/tests/e2e/*.sh; do
+        [ -e "$scenario" ] || continue
+        name=$(basename "$scenario")
+        echo "=== e2e: $name"
+        started=$SECONDS
+        bash "$scenario"; status=$?
+        timings+=("e2e/${name%.sh} $((SECONDS - started))")
+        case $status in
+            0) echo "=== e2e: $name passed"; passed=$((passed + 1)) ;;
+            77) echo "=== e2e: $name skipped"; skipped=$((skipped + 1)) ;;
+            *) echo "=== e2e: $name FAILED ($status)"; failed=$((failed + 1)); failures+=("e2e: $name") ;;
+        esac
+    done
+}
+wanted e2e && timed e2e run_scenarios
 
 for failure in "${failures[@]}"; do echo "FAILED $failure"; done
+for timing in "${timings[@]}"; do echo "time ${timing% *}: ${timing##* } s"; done
 echo "$passed passed, $failed failed, $skipped skipped"
+if [ -n "${VELLORI_TEST_RESULTS:-}" ]; then
+    {
+        echo "totals $passed $failed $skipped"
+        for failure in "${failures[@]}"; do echo "failure $failure"; done
+        for timing in "${timings[@]}"; do echo "time $timing"; done
+    } >>"$VELLORI_TEST_RESULTS"
+fi
 [ "$failed" -eq 0 ]
