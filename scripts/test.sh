@@ -20,11 +20,20 @@ export VELLORI_TEST_RESULTS="$work/results"
 : >"$VELLORI_TEST_RESULTS"
 started=$SECONDS
 
+# Sets cpu to the processor seconds (user and system) this shell's finished children used.
+# `times` must run in this shell itself, not in a command substitution.
+read_cpu() {
+    local file="$work/times.$BASHPID"
+    times >"$file"
+    cpu=$(awk 'END { for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); total += t[1] * 60 + t[2] } printf "%d", total }' "$file")
+}
 phase() {  # name command...
-    local name=$1 begun=$SECONDS status=0
+    local name=$1 begun=$SECONDS cpu status=0 cpu_before
     shift
+    read_cpu; cpu_before=$cpu
     "$@" || status=$?
-    echo "time $name $((SECONDS - begun))" >>"$VELLORI_TEST_RESULTS"
+    read_cpu
+    echo "time $name $((SECONDS - begun)) $((cpu - cpu_before))" >>"$VELLORI_TEST_RESULTS"
     return "$status"
 }
 # Builds into a folder; what the build printed is shown only when it failed.
@@ -75,10 +84,10 @@ fi
 awk -v total=$((SECONDS - started)) '
     $1 == "totals" { passed += $2; failed += $3; skipped += $4 }
     $1 == "failure" { $1 = ""; print "FAILED" $0 }
-    $1 == "time" { times = times sprintf("  %-28s %4d s\n", $2, $3) }
+    $1 == "time" { times = times sprintf("  %-28s %5d s%s\n", $2, $3, $4 == "" ? "" : sprintf("  (%d s of processor time)", $4)) }
     END {
         printf "Phases (wall clock; the sanitizer build ran beside the tests):\n%s", times
-        printf "  %-28s %4d s\n", "whole test command", total
+        printf "  %-28s %5d s\n", "whole test command", total
         printf "%d passed, %d failed, %d skipped\n", passed, failed, skipped
     }' "$VELLORI_TEST_RESULTS"
 exit "$status"
