@@ -74,7 +74,8 @@ if [ -n "$sanitizer_build" ]; then
     else
         echo "=== sanitizer build FAILED"
         echo "totals 0 1 0" >>"$VELLORI_TEST_RESULTS"; echo "failure sanitizer build" >>"$VELLORI_TEST_RESULTS"
-        tests_in fuzz "$build" || status=1
+        status=1
+        tests_in fuzz "$build" || true
     fi
 else
     tests_in fuzz "$build" || status=1
@@ -89,5 +90,6 @@ awk -v total=$((SECONDS - started)) '
         printf "Phases (wall clock; the sanitizer build ran beside the tests):\n%s", times
         printf "  %-28s %5d s\n", "whole test command", total
         printf "%d passed, %d failed, %d skipped\n", passed, failed, skipped
-    }' "$VELLORI_TEST_RESULTS"
+        exit failed > 0
+    }' "$VELLORI_TEST_RESULTS" || status=1
 exit "$status"
