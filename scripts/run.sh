@@ -9,7 +9,8 @@ build=${VELLORI_BUILD_DIR:-$root/build}
 # Say at once, before minutes of installing and building, when there is nowhere to show it.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "Vellori needs a graphical desktop: no DISPLAY or WAYLAND_DISPLAY is set." >&2
-    echo "Start it from a desktop session, or try it on a private headless one: scripts/headless.sh build/vellori" >&2
+    echo "Start it from a desktop session. Without one, scripts/screenshot.sh /tmp/vellori shows it on a private" >&2
+    echo "headless display and saves pictures of it there (it installs and builds what it needs first)." >&2
     exit 1
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
