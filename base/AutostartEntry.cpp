@@ -12,7 +12,7 @@ namespace vellori {
 
 namespace {
 
-// The characters for which the desktop entry specification asks an argument to be quoted.
+// Characters that make a desktop entry's Exec argument need quotes.
 const QString reservedCharacters = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
 
 } // namespace
