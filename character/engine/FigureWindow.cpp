@@ -68,8 +68,10 @@ void FigureWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     applyShape();  // the native window may be new, and it maps after this
-    if (windowHandle())
+    if (windowHandle()) {
         showOnAllWorkspaces(*windowHandle());
+        keepOutOfTaskbarAndPager(*windowHandle());
+    }
     if (surface_)
         surface_->setExposeEvents(true);
     if (!keepAbovePending_ && windowHandle())
@@ -85,6 +87,7 @@ bool FigureWindow::eventFilter(QObject* watched, QEvent* event)
         keepAbovePending_ = false;
         requestKeepAbove(*windowHandle());
         showOnAllWorkspaces(*windowHandle());
+        keepOutOfTaskbarAndPager(*windowHandle());
         if (surface_)
             surface_->setExposeEvents(false);
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Merlin's manners under a real window manager: never lost off the screen, on every
-// workspace, clicks through his clear pixels, out of the way of a full-screen window.
+// workspace and in no taskbar, clicks through his clear pixels, out of the way of a
+// full-screen window.
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -80,6 +81,22 @@ TEST_F(FigureManners, ShowsOnEveryWorkspace)
 {
     EXPECT_TRUE(waitUntil([&] { return desktop->workspaceOf(window()) == -1; }))
         << "on workspace " << desktop->workspaceOf(window()).value_or(-2);
+}
+
+TEST_F(FigureManners, StaysOnTopAndOutOfTaskbarsAndPagersEachTimeHeShows)
+{
+    const auto statesShowHim = [&] {
+        const QStringList states = desktop->states(window());
+        return states.contains("_NET_WM_STATE_ABOVE") && states.contains("_NET_WM_STATE_SKIP_TASKBAR")
+            && states.contains("_NET_WM_STATE_SKIP_PAGER");
+    };
+    EXPECT_TRUE(waitUntil(statesShowHim, 10000)) << desktop->states(window()).join(' ').toStdString();
+    // Withdrawn, the window manager forgets his state; shown again, he asks afresh.
+    window().hide();
+    ASSERT_TRUE(waitUntil([&] { return !desktop->isViewable(window()); }, 10000));
+    window().show();
+    ASSERT_TRUE(desktop->waitUntilManaged(window()));
+    EXPECT_TRUE(waitUntil(statesShowHim, 10000)) << desktop->states(window()).join(' ').toStdString();
 }
 
 // Records the presses a window takes.
