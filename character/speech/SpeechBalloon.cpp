@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QScopedValueRollback>
 #include <QScreen>
 
 namespace vellori {
@@ -83,6 +84,19 @@ void SpeechBalloon::setAnnounced(bool announced)
     setAccessibleRole(*this, announced ? QAccessible::AlertMessage : QAccessible::StaticText);
 }
 
+void SpeechBalloon::announceNow()
+{
+    if (announced_)
+        return;
+    setAnnounced(true);
+    if (!isVisible())
+        return;  // announced when it shows
+    // A screen reader announces an alert as it shows: the same balloon shows once more.
+    const QScopedValueRollback keepSentence(showingAgain_, true);
+    QWidget::setVisible(false);
+    QWidget::setVisible(true);
+}
+
 void SpeechBalloon::setShownLength(int shownLength)
 {
     if (shownLength == shownLength_)
@@ -127,7 +141,7 @@ void SpeechBalloon::hideEvent(QHideEvent* event)
 {
     // The layout of a long text runs to megabytes; a balloon that is put away needs none.
     // A hide by the desktop (another workspace) is not the end of the speech.
-    if (!event->spontaneous() && !outOfSight_) {
+    if (!event->spontaneous() && !outOfSight_ && !showingAgain_) {
         layout_.reset();
         setAccessibleName(QString());  // a sentence said is not left to be read again
     }

@@ -29,6 +29,8 @@ public:
     // user who does not hear the voice. With the voice on it would talk over him.
     void setAnnounced(bool announced);
     bool announced() const { return announced_; }
+    // The voice turned out not to be heard: the sentence up now is announced at once.
+    void announceNow();
     // The figure moved: the balloon follows.
     void setAnchor(const QRect& figure);
 
@@ -56,6 +58,7 @@ private:
     bool outOfSight_ = false;
     bool wanted_ = false;  // shown, were it not out of sight
     bool announced_ = false;
+    bool showingAgain_ = false;  // hidden only to be announced: the sentence stays
 };
 
 } // namespace vellori

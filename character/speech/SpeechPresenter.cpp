@@ -96,9 +96,11 @@ void SpeechPresenter::Impl::speak(const QString& text, const QRect& figure)
     state = State::Speaking;
     timeline = SpeechTimeline(text);
     audible = voiceOn;
+    // Without a sound server nobody hears the voice: a screen reader reads the balloon.
+    const bool heard = voiceOn && output->playedMicroseconds().has_value();
     output->begin();
     clock.start(wall.nsecsElapsed() / 1000);
-    balloon.setAnnounced(!voiceOn);
+    balloon.setAnnounced(!heard);
     balloon.startSpeech(text, figure);
     if (text.trimmed().isEmpty())
         balloon.hide();
@@ -194,6 +196,9 @@ void SpeechPresenter::Impl::showFrame()
     // Audio played to its end must count as the end, whatever the rounding on the way.
     const qint64 sample = positionUs >= endUs ? timeline.audioSamples()
                                               : positionUs * speechSampleRate / 1'000'000;
+    // The voice stopped or never started playing: what it would have said is read instead.
+    if (audible && clock.source() == PlaybackClock::Source::WallClock)
+        balloon.announceNow();
     const SpeechMoment moment = timeline.advanceTo(sample);
     worker.reach(job, timeline.position());
     balloon.setShownLength(moment.shownLength);

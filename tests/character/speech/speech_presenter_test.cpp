@@ -2,6 +2,7 @@
 // The presenter end to end on outputs that fail, stall or run fast: the balloon, the mouth
 // and finished() behave the same whatever the audio does.
 #include <algorithm>
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -107,6 +108,39 @@ TEST_P(SpeechWithoutAudio, RunsOnTheWallClockToTheEndOfTheSpeech)
     EXPECT_EQ(finished.count(), 1);
 }
 
+// Counts the times a window shows: a screen reader announces an alert as it shows.
+class ShowCounter : public QObject {
+public:
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        shows += event->type() == QEvent::Show ? 1 : 0;
+        return false;
+    }
+};
+
+TEST_P(SpeechWithoutAudio, AScreenReaderReadsTheSentenceThatNobodyHears)
+{
+    Presenter speaking(GetParam());
+    ShowCounter counter;
+    const_cast<SpeechBalloon&>(speaking.balloon()).installEventFilter(&counter);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(const_cast<SpeechBalloon*>(&speaking.balloon()));
+    ASSERT_NE(accessible, nullptr);
+
+    speaking.presenter->speak(sentence, figure);
+    // An output that plays nothing is known at once; one that stands still, once given up on.
+    const bool knownAtOnce = GetParam() == ScriptedAudioOutput::Behaviour::Broken;
+    EXPECT_EQ(speaking.balloon().announced(), knownAtOnce);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return speaking.balloon().announced(); }, 10000));
+    EXPECT_TRUE(speaking.balloon().isVisible());
+    EXPECT_EQ(accessible->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(accessible->text(QAccessible::Name), sentence) << "announced without its sentence";
+    // Shown once more when it was already up, so that the reader announces it then.
+    EXPECT_EQ(counter.shows, knownAtOnce ? 1 : 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Outputs, SpeechWithoutAudio,
                          testing::Values(ScriptedAudioOutput::Behaviour::Broken,
                                          ScriptedAudioOutput::Behaviour::Stalled));
@@ -120,6 +154,7 @@ TEST(SpeechPresenter, HandsTheWholeSynthesisToTheOutput)
     EXPECT_TRUE(aboutTheSameLength(speaking.output->written, sentence));
     EXPECT_EQ(speaking.output->begins, 1);
     EXPECT_EQ(speaking.output->ends, 1);
+    EXPECT_FALSE(speaking.balloon().announced()) << "a screen reader would talk over the voice";
 }
 
 TEST(SpeechPresenter, SpeaksALongTextWholeKeepingOnlyABoundedMarginAheadOfTheVoice)
