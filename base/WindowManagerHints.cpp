@@ -49,26 +49,68 @@ std::array<std::uint32_t, 5> motifHints(const QWidget& window, CloseBox closeBox
     return {hintFunctions | hintDecorations, functions, decorations, 0, 0};
 }
 
+// Brings a window back as soon as the window manager has minimised it. The window manager
+// marks a window minimised before it unmaps it; asked to map it again in between, the
+// request finds it still mapped and is lost, so the window is restored once it is unmapped.
 class RestoreWhenMinimised final : public QObject {
 public:
-    using QObject::QObject;
+    explicit RestoreWhenMinimised(QWidget& window) : QObject(&window), window_(window) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        auto* window = qobject_cast<QWidget*>(watched);
-        if (event->type() != QEvent::WindowStateChange || !window || !(window->windowState() & Qt::WindowMinimized))
-            return false;
-        QTimer::singleShot(0, window, [window] { window->setWindowState(window->windowState() & ~Qt::WindowMinimized); });
+        switch (event->type()) {
+        case QEvent::WindowStateChange:
+            if (watched == &window_ && (window_.windowState() & Qt::WindowMinimized))
+                restoreOnceHidden();
+            break;
+        case QEvent::Expose:
+            if (restorePending_ && !isShown())
+                QTimer::singleShot(0, this, [this] { restore(); });
+            break;
+        default:
+            break;
+        }
         return false;
     }
+
+private:
+    void restoreOnceHidden()
+    {
+        restorePending_ = true;
+        if (!isShown()) {
+            QTimer::singleShot(0, this, [this] { restore(); });
+            return;
+        }
+        window_.windowHandle()->installEventFilter(this);  // installing again only moves it first
+        // A window manager that keeps minimised windows mapped never hides this one.
+        QTimer::singleShot(unmapAwaitedMs, this, [this] { restore(); });
+    }
+
+    bool isShown() const
+    {
+        const QWindow* handle = window_.windowHandle();
+        return handle && handle->isExposed();
+    }
+
+    void restore()
+    {
+        if (!restorePending_)
+            return;
+        restorePending_ = false;
+        window_.setWindowState(window_.windowState() & ~Qt::WindowMinimized);
+    }
+
+    static constexpr int unmapAwaitedMs = 2000;
+    QWidget& window_;
+    bool restorePending_ = false;
 };
 
 } // namespace
 
 void keepFromMinimising(QWidget& window)
 {
-    window.installEventFilter(new RestoreWhenMinimised(&window));
+    window.installEventFilter(new RestoreWhenMinimised(window));
 }
 
 void askForFixedWindow(QWidget& window, CloseBox closeBox)

@@ -2,6 +2,7 @@
 // The program's message boxes under a real window manager: the title bar shows the whole
 // title, and a box that opens while another is up leaves the first one in view.
 
+#include <optional>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QMessageBox>
@@ -97,13 +98,26 @@ protected:
                 return;
             }
             EXPECT_TRUE(desktop().waitUntilManaged(*box)) << title.toStdString();
-            // Qt learns the frame's size from the window manager a moment after it is set.
-            EXPECT_TRUE(QTest::qWaitFor([box] { return box->frameGeometry().top() < box->geometry().top(); }, 10000))
-                << title.toStdString() << ": Qt never learnt the frame's size";
+            // Read from the window manager itself: Qt can keep frame sizes it read before the
+            // frame was drawn.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return titleBarHeight(*box) > 0; }, 10000))
+                << title.toStdString() << ": the window manager drew no title bar";
             whileOpen(*box);
             box->accept();
         });
         boxes.show(text, title);
+    }
+
+    int titleBarHeight(QWidget& window)
+    {
+        const QList<int> extents = desktop().frameExtents(window);
+        return extents.size() == 4 ? extents[2] : 0;
+    }
+
+    QPoint frameTopLeft(QWidget& window)
+    {
+        const QList<int> extents = desktop().frameExtents(window);
+        return desktop().screenPosition(window) - (extents.size() == 4 ? QPoint(extents[0], extents[2]) : QPoint());
     }
 
     static std::unique_ptr<X11Desktop> desktop_;
@@ -136,18 +150,18 @@ TEST_F(BoxesUnderWindowManager, TheTitleBarShowsTheWholeTitle)
 TEST_F(BoxesUnderWindowManager, ABoxOpenedOverAnotherLeavesItsTitleBarInView)
 {
     QtMessageBoxes boxes;
-    QRect first, second;
+    std::optional<QPoint> first, second;
     int firstTitleBar = 0;
     showBox(boxes, "Dentist!", "VLR Reminder Service", [&](QMessageBox& reminder) {
-        first = reminder.frameGeometry();
-        firstTitleBar = reminder.geometry().top() - first.top();
+        first = frameTopLeft(reminder);
+        firstTitleBar = titleBarHeight(reminder);
         showBox(boxes, "Alarm Ringing !!!", "VLR Alarm Triggered....",
-                [&](QMessageBox& ring) { second = ring.frameGeometry(); });
+                [&](QMessageBox& ring) { second = frameTopLeft(ring); });
     });
-    ASSERT_TRUE(first.isValid() && second.isValid());
+    ASSERT_TRUE(first && second);
     EXPECT_GT(firstTitleBar, 0);
-    EXPECT_GE(second.top(), first.top() + firstTitleBar) << "the ring box covers the reminder box's title bar";
-    EXPECT_GT(second.left(), first.left());
+    EXPECT_GE(second->y(), first->y() + firstTitleBar) << "the ring box covers the reminder box's title bar";
+    EXPECT_GT(second->x(), first->x());
 }
 
 TEST_F(BoxesUnderWindowManager, AMinimisedBoxComesBackAtOnce)
