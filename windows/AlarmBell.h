@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QTimer>
 
-#include "windows/BellTone.h"
+#include "audio/BellTone.h"
 
 namespace vellori {
 

@@ -8,7 +8,7 @@
 #include <QRandomGenerator>
 #include <QScreen>
 
-#include "character/engine/EffectSoundPlayer.h"
+#include "audio/EffectSoundPlayer.h"
 #include "character/engine/FigureWindow.h"
 #include "character/engine/ScreenPlacement.h"
 

@@ -19,7 +19,7 @@
 #include "character/engine/FigureRenderer.h"
 #include "character/engine/PoseTimeline.h"
 #include "character/engine/RequestQueue.h"
-#include "character/engine/SoundPlayer.h"
+#include "audio/SoundPlayer.h"
 #include "character/speech/SpeechChannel.h"
 
 class QScreen;

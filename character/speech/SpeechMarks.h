@@ -4,12 +4,13 @@
 
 #include <QtGlobal>
 
+#include "audio/SampleFormat.h"
 #include "character/speech/VoiceSettings.h"
 
 namespace vellori {
 
-// All speech audio is mono 16-bit PCM at this rate.
-inline constexpr int speechSampleRate = 22050;
+// Speech is made in the form the sound streams play.
+inline constexpr int speechSampleRate = outputSampleRate;
 
 inline constexpr qint64 samplesFromMilliseconds(qint64 milliseconds)
 {

@@ -5,8 +5,8 @@
 #include <QLocale>
 #include <QTimer>
 
-#include "character/speech/PlaybackClock.h"
-#include "character/speech/PulseAudioOutput.h"
+#include "audio/PlaybackClock.h"
+#include "audio/PulseAudioOutput.h"
 #include "character/speech/SpeechBalloon.h"
 #include "character/speech/SpeechTimeline.h"
 #include "character/speech/SpokenText.h"

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "character/speech/EspeakSynthesis.h"
-#include "character/speech/PulseAudioOutput.h"
+#include "audio/PulseAudioOutput.h"
 #include "character/speech/SpeechPresenter.h"
 
 #include "SinkMonitor.h"

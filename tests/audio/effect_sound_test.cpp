@@ -10,8 +10,8 @@
 #include <QtEndian>
 
 #include "SinkMonitor.h"
-#include "character/engine/EffectSoundPlayer.h"
-#include "character/engine/WaveSound.h"
+#include "audio/EffectSoundPlayer.h"
+#include "audio/WaveSound.h"
 
 namespace vellori {
 namespace {

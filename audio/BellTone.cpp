@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/BellTone.h"
+#include "audio/BellTone.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "character/speech/PulseAudioOutput.h"
-#include "character/speech/SpeechMarks.h"
+#include "audio/PulseAudioOutput.h"
+#include "audio/SampleFormat.h"
 
 namespace vellori {
 
@@ -19,7 +19,7 @@ constexpr qint64 aheadMicroseconds = 2'000'000;
 
 QByteArray bellToneBeat()
 {
-    constexpr int rate = speechSampleRate;
+    constexpr int rate = outputSampleRate;
     constexpr int toneSamples = rate / 2;
     // Soft edges: a tone switched on or off in one step clicks.
     constexpr int edgeSamples = rate / 200;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "character/engine/EffectSoundPlayer.h"
+#include "audio/EffectSoundPlayer.h"
 
-#include "character/engine/WaveSound.h"
-#include "character/speech/PulseAudioOutput.h"
+#include "audio/PulseAudioOutput.h"
+#include "audio/WaveSound.h"
 
 namespace vellori {
 

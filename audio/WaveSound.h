@@ -10,7 +10,7 @@
 namespace vellori {
 
 struct WaveSound {
-    QByteArray pcm;  // mono 16-bit little-endian at speechSampleRate; empty on failure
+    QByteArray pcm;  // mono 16-bit little-endian at outputSampleRate; empty on failure
     QString fault;   // why the file cannot be played; empty on success
 };
 

@@ -2,7 +2,7 @@
 // The playing position: the audio's while it plays, the wall clock's when it cannot.
 #include <gtest/gtest.h>
 
-#include "character/speech/PlaybackClock.h"
+#include "audio/PlaybackClock.h"
 
 using namespace vellori;
 

@@ -9,7 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "character/engine/SoundPlayer.h"
+#include "audio/SoundPlayer.h"
 
 namespace vellori {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <QElapsedTimer>
 
-#include "character/speech/AudioOutput.h"
+#include "audio/AudioOutput.h"
 #include "character/speech/SpeechMarks.h"
 
 namespace vellori {

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "character/speech/PulseAudioOutput.h"
+#include "audio/PulseAudioOutput.h"
 
 #include <deque>
 #include <pulse/pulseaudio.h>
 
-#include "character/speech/SpeechMarks.h"
-#include "character/speech/StreamPosition.h"
+#include "audio/SampleFormat.h"
+#include "audio/StreamPosition.h"
 
 namespace vellori {
 
 namespace {
 
-constexpr pa_sample_spec speechSpec{PA_SAMPLE_S16LE, speechSampleRate, 1};
+constexpr pa_sample_spec speechSpec{PA_SAMPLE_S16LE, outputSampleRate, 1};
 
 // The sink runs just a few milliseconds ahead of the speaker (minreq with early requests),
 // so the first sound comes at once and a speech cut short goes quiet at once; the server
@@ -396,8 +396,8 @@ bool PulseAudioOutput::Server::speechHeardToItsEnd() const
         return false;
     const SpeechSpan span{*startIndex_, written_};
     const qint64 age = qint64(pa_rtclock_now() - timingAt_);
-    return vellori::playedMicroseconds(*timing_, span, age, speechSampleRate)
-        >= written_ / 2 * 1'000'000 / speechSampleRate;
+    return vellori::playedMicroseconds(*timing_, span, age, outputSampleRate)
+        >= written_ / 2 * 1'000'000 / outputSampleRate;
 }
 
 void PulseAudioOutput::Server::stopTicking()
@@ -445,7 +445,7 @@ std::optional<qint64> PulseAudioOutput::Server::playedMicroseconds()
         return 0;
     const qint64 age = qint64(pa_rtclock_now() - timingAt_);
     return vellori::playedMicroseconds(*timing_, SpeechSpan{*startIndex_, written_}, age,
-                                       speechSampleRate);
+                                       outputSampleRate);
 }
 
 PulseAudioOutput::PulseAudioOutput(StreamLabel label)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Where speech audio goes. The presenter hands it one speech at a time and reads back how
-// much of that speech has been played; tests put in outputs that fail or stall.
+// Where a stream's audio goes. Its user (speech, the effects, the bell) hands it one sound
+// at a time and reads back how much of that sound has been played; tests put in outputs
+// that fail or stall.
 
 #include <optional>
 #include <QByteArray>
@@ -15,7 +16,7 @@ public:
 
     // A new speech starts; what was not played of the previous one is dropped.
     virtual void begin() = 0;
-    // More of the speech's audio: mono 16-bit PCM at speechSampleRate.
+    // More of the speech's audio: mono 16-bit PCM at outputSampleRate.
     virtual void write(const QByteArray& pcm) = 0;
     // The speech's audio is complete.
     virtual void end() = 0;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "character/speech/PlaybackClock.h"
+#include "audio/PlaybackClock.h"
 
 #include <algorithm>
 

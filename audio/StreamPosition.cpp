@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "character/speech/StreamPosition.h"
+#include "audio/StreamPosition.h"
 
 #include <algorithm>
 

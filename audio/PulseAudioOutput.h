@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Plays speech on the PulseAudio server (or PipeWire's stand-in for it) through one small
+// Plays one stream of sound (speech, effects or the bell) on the PulseAudio server (or PipeWire's stand-in for it) through one small
 // stream, and reads back what the server has actually played from its timing reports.
 // Everything is asynchronous: no call waits on the server, so a server that is missing,
 // stalls or goes away never blocks the program; it merely reports nothing played.
 
 #include <memory>
 
-#include "character/speech/AudioOutput.h"
+#include "audio/AudioOutput.h"
 
 namespace vellori {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "character/engine/WaveSound.h"
+#include "audio/WaveSound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QtEndian>
 
-#include "character/speech/SpeechMarks.h"
+#include "audio/SampleFormat.h"
 
 namespace vellori {
 
@@ -76,7 +76,7 @@ std::vector<double> mixedDown(const QByteArray& data, const Format& format)
 // or read between two input samples (a higher one).
 QByteArray resampled(const std::vector<double>& mono, int rate)
 {
-    const double step = double(rate) / speechSampleRate;
+    const double step = double(rate) / outputSampleRate;
     const qsizetype count = qsizetype(double(mono.size()) / step);
     QByteArray pcm(count * qsizetype(sizeof(qint16)), '\0');
     auto* out = reinterpret_cast<qint16*>(pcm.data());

@@ -2,8 +2,8 @@
 // Where a speech stands from the sound server's timing report.
 #include <gtest/gtest.h>
 
-#include "character/speech/SpeechMarks.h"
-#include "character/speech/StreamPosition.h"
+#include "audio/SampleFormat.h"
+#include "audio/StreamPosition.h"
 
 using namespace vellori;
 
@@ -15,7 +15,7 @@ constexpr qint64 start = 1'000'000;  // the speech's first byte, far into the st
 // Bytes of `milliseconds` of speech audio (a multiple of 20 ms gives whole samples).
 constexpr qint64 bytes(qint64 milliseconds)
 {
-    return samplesFromMilliseconds(milliseconds) * 2;
+    return milliseconds * outputSampleRate / 1000 * 2;
 }
 
 struct Report {
@@ -32,7 +32,7 @@ TEST_P(StreamPosition, IsWhatTheSinkHasPlayedOfTheSpeech)
 {
     const Report& report = GetParam();
     EXPECT_EQ(playedMicroseconds(report.timing, SpeechSpan{start, bytes(report.writtenMs)}, report.ageUs,
-                                 speechSampleRate),
+                                 outputSampleRate),
               report.expectedUs)
         << report.what;
 }
