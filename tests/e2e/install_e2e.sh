@@ -4,9 +4,10 @@
 # entry, icons, metainfo, manual page and licence in place; the desktop file and metainfo
 # validate; the installed program, moved to another folder with the source tree's assets
 # hidden, comes up on the display from its own ../share/vellori (with a Wayland session's
-# variables set, through X11); --help and --version answer without a display; the Debian
-# package builds, its manual page names /usr, and lintian finds no error, warning or missing
-# hardening in it.
+# variables set, through X11); --help and --version answer without a display; a build
+# configured as the README installs and packages it compiles and links with Debian's
+# hardening; the Debian package builds, its manual page names /usr, and lintian finds no
+# error or warning in it (nor missing hardening, when the build it packages is hardened).
 # Runs inside scripts/headless.sh with $VELLORI_BIN; exits 77 when it cannot run here.
 set -uo pipefail
 
@@ -99,6 +100,23 @@ wait_for 30 main_shown || fail "the installed program's main window did not appe
 kill -0 "$program_pid" 2>/dev/null || fail "the installed program ended"
 echo "$name: the installed program came up from its own data"
 kill "$program_pid"; wait "$program_pid" 2>/dev/null; program_pid=""
+
+# --- the hardening of the builds the README installs and packages (configured only: the
+# test build is not hardened, so that its compiler cache stays shared with the others)
+cmake -S "$root" -B "$work/package-build" -DVELLORI_TESTS=OFF >"$work/configure.log" 2>&1 \
+    || { cat "$work/configure.log"; fail "the package build does not configure"; }
+grep -qx 'VELLORI_HARDENING:BOOL=ON' "$work/package-build/CMakeCache.txt" || fail "the package build is not hardened"
+for flags in "$work"/package-build/CMakeFiles/*.dir/flags.make; do
+    target=$(basename "$(dirname "$flags")" .dir)
+    for flag in -fstack-protector-strong -D_FORTIFY_SOURCE=2 -Werror=format-security; do
+        grep -qe "$flag" "$flags" || fail "$target compiles without $flag in the package build"
+    done
+done
+link=$(cat "$work/package-build/CMakeFiles/vellori.dir/link.txt")
+for flag in -pie -z,relro -z,now; do
+    grep -qe "$flag" <<<"$link" || fail "vellori links without $flag in the package build"
+done
+echo "$name: the package build compiles and links with Debian's hardening"
 
 # --- the Debian package
 if command -v dpkg-shlibdeps >/dev/null && command -v lintian >/dev/null; then
