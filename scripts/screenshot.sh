@@ -4,6 +4,7 @@
 # display with the openbox window manager, cropped to what it shows:
 #   screenshot.png        the main window in its frame, Merlin beside it reading the time
 #   screenshot-alarm.png  the alarm window, with Merlin
+#   screenshot-menu.png   Merlin's right-click menu, open beside the main window
 # Installs what it needs and builds the program first when there is none in build/ (or
 # $VELLORI_BIN), so it works on a fresh clone and without a desktop.
 set -euo pipefail
@@ -124,6 +125,20 @@ done
 [ -f "$work/main.miff" ] || fail "the balloon hid before a picture was taken"
 crop_to "$work/main.miff" "$folder/screenshot.png" "$(box_of "$main")" "$(box_of "$figure")" "$shown_box"
 wait_for 60 silent || fail "Merlin did not finish reading"
+
+# His menu: a right click on his robe (his clear pixels would pass it to the desktop), once
+# he stands still again after reading; Esc closes it.
+wait_for 60 still || fail "Merlin did not stand still after reading"
+read -r fl ft fr fb <<<"$(box_of "$figure")"
+xdotool mousemove --sync "$((fl + (fr - fl) / 2))" "$((ft + (fb - ft) * 3 / 4))" click 3
+menu() { program_windows | grep -vx -e "$main" -e "$figure" | head -n1 | grep .; }
+wait_for 10 menu >/dev/null || fail "Merlin's menu did not open"
+sleep 0.5  # drawn once mapped
+capture "$work/menu.miff"
+crop_to "$work/menu.miff" "$folder/screenshot-menu.png" "$(box_of "$main")" "$(box_of "$figure")" "$(box_of "$(menu)")"
+xdotool key Escape
+menu_closed() { ! menu >/dev/null; }
+wait_for 10 menu_closed || fail "Merlin's menu did not close"
 
 # The alarm window ("Set &Alarm"), which opens where the main window was.
 xdotool windowactivate --sync "$main" key alt+a
