@@ -1,16 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "character/speech/SpeechPresenter.h"
 
-#include <QElapsedTimer>
 #include <QLocale>
-#include <QTimer>
 
-#include "audio/PlaybackClock.h"
 #include "audio/PulseAudioOutput.h"
-#include "character/speech/SpeechBalloon.h"
-#include "character/speech/SpeechTimeline.h"
-#include "character/speech/SpokenText.h"
-#include "character/speech/SynthesisWorker.h"
 
 namespace vellori {
 
@@ -25,103 +18,77 @@ constexpr qint64 readingMillisecondsPerCharacter = 70;
 
 } // namespace
 
-struct SpeechPresenter::Impl {
-    enum class State { Idle, Speaking, Lingering };
-
-    Impl(SpeechPresenter& owner, std::unique_ptr<AudioOutput> output);
-
-    void speak(const QString& text, const QRect& figure);
-    void stop();
-    // Silences the current speech; tells whether there was one.
-    bool halt();
-    void hideBalloon();
-    void takeChunk(quint64 job, const SpeechChunk& chunk);
-    void endSynthesis(quint64 job, SynthesisOutcome outcome);
-    void showFrame();
-    void finishSpeech();
-    void forgetSpeech();
-    void setMouth(Viseme viseme);
-    void setVoiceOn(bool on);
-
-    SpeechPresenter& owner;
-    std::unique_ptr<AudioOutput> output;
-    SpeechBalloon balloon;
-    VoiceSettings voice;
-    bool voiceOn = true;
-    // Whether the current speech goes to the output; without, the wall clock drives it.
-    bool audible = true;
-    SpeechTimeline timeline;
-    SpokenText spoken;
-    PlaybackClock clock;
-    QElapsedTimer wall;
-    QTimer frameTimer;
-    QTimer lingerTimer;
-    quint64 job = 0;
-    State state = State::Idle;
-    Viseme mouth = Viseme::Rest;
-    // Last, so that its thread stops before anything it reports to goes away.
-    SynthesisWorker worker;
-};
-
-SpeechPresenter::Impl::Impl(SpeechPresenter& owner, std::unique_ptr<AudioOutput> output)
-    : owner(owner)
-    , output(std::move(output))
+SpeechPresenter::SpeechPresenter(QObject* parent)
+    : SpeechPresenter(std::make_unique<PulseAudioOutput>(), parent)
 {
-    wall.start();
-    frameTimer.setTimerType(Qt::PreciseTimer);
-    frameTimer.setInterval(frameMilliseconds);
-    QObject::connect(&frameTimer, &QTimer::timeout, &worker, [this] { showFrame(); });
-    lingerTimer.setSingleShot(true);
-    lingerTimer.setInterval(lingerMilliseconds);
-    QObject::connect(&lingerTimer, &QTimer::timeout, &worker, [this] { hideBalloon(); });
-    // The worker's signals come from its thread; with the worker as context they arrive
-    // queued on this one.
-    QObject::connect(&worker, &SynthesisWorker::chunkReady, &worker,
-                     [this](quint64 job, const SpeechChunk& chunk) { takeChunk(job, chunk); });
-    QObject::connect(&worker, &SynthesisWorker::jobEnded, &worker,
-                     [this](quint64 job, SynthesisOutcome outcome) { endSynthesis(job, outcome); });
 }
 
-void SpeechPresenter::Impl::speak(const QString& text, const QRect& figure)
+SpeechPresenter::SpeechPresenter(std::unique_ptr<AudioOutput> output, QObject* parent)
+    : SpeechChannel(parent)
+    , output_(std::move(output))
+{
+    wall_.start();
+    frameTimer_.setTimerType(Qt::PreciseTimer);
+    frameTimer_.setInterval(frameMilliseconds);
+    connect(&frameTimer_, &QTimer::timeout, &worker_, [this] { showFrame(); });
+    lingerTimer_.setSingleShot(true);
+    lingerTimer_.setInterval(lingerMilliseconds);
+    connect(&lingerTimer_, &QTimer::timeout, &worker_, [this] { hideBalloon(); });
+    // The worker's signals come from its thread; with the worker as context they arrive
+    // queued on this one.
+    connect(&worker_, &SynthesisWorker::chunkReady, &worker_,
+            [this](quint64 job, const SpeechChunk& chunk) { takeChunk(job, chunk); });
+    connect(&worker_, &SynthesisWorker::jobEnded, &worker_,
+            [this](quint64 job, SynthesisOutcome outcome) { endSynthesis(job, outcome); });
+}
+
+SpeechPresenter::~SpeechPresenter() = default;
+
+void SpeechPresenter::setVoice(const VoiceSettings& voice)
+{
+    voice_ = voice;
+}
+
+void SpeechPresenter::speak(const QString& text, const QRect& figure)
 {
     // A balloon still up after the last speech is reused rather than hidden and shown.
-    if (state == State::Lingering) {
-        lingerTimer.stop();
-        state = State::Idle;
+    if (state_ == State::Lingering) {
+        lingerTimer_.stop();
+        state_ = State::Idle;
     }
     const bool cutShort = halt();
     // Synthesis first: its first audio is ready while the rest is set up.
-    spoken = SpokenText(text, dateOrderOf(QLocale::system()));
-    job = worker.start(spoken.text(), voice);
-    state = State::Speaking;
-    timeline = SpeechTimeline(text);
-    audible = voiceOn;
+    spoken_ = SpokenText(text, dateOrderOf(QLocale::system()));
+    job_ = worker_.start(spoken_.text(), voice_);
+    state_ = State::Speaking;
+    timeline_ = SpeechTimeline(text);
+    audible_ = voiceOn_;
     // Without a sound server nobody hears the voice: a screen reader reads the balloon.
-    const bool heard = voiceOn && output->playedMicroseconds().has_value();
-    output->begin();
-    clock.start(wall.nsecsElapsed() / 1000);
-    balloon.setAnnounced(!heard);
-    balloon.startSpeech(text, figure);
+    const bool heard = voiceOn_ && output_->playedMicroseconds().has_value();
+    output_->begin();
+    clock_.start(wall_.nsecsElapsed() / 1000);
+    balloon_.setAnnounced(!heard);
+    balloon_.startSpeech(text, figure);
     if (text.trimmed().isEmpty())
-        balloon.hide();
+        balloon_.hide();
     else
-        balloon.show();
-    frameTimer.start();
+        balloon_.show();
+    frameTimer_.start();
     // Told last, so that a listener who speaks again at once finds this speech going and
     // cuts it short in turn, rather than having it overwrite his.
     if (cutShort)
-        emit owner.finished();
+        emit finished();
 }
 
-void SpeechPresenter::Impl::stop()
+void SpeechPresenter::stop()
 {
     if (halt())
-        emit owner.finished();
+        emit finished();
 }
 
-bool SpeechPresenter::Impl::halt()
+bool SpeechPresenter::halt()
 {
-    switch (state) {
+    switch (state_) {
     case State::Idle:
         return false;
     case State::Lingering:
@@ -130,49 +97,49 @@ bool SpeechPresenter::Impl::halt()
     case State::Speaking:
         break;
     }
-    state = State::Idle;
-    worker.cancel();
-    output->discard();
-    frameTimer.stop();
+    state_ = State::Idle;
+    worker_.cancel();
+    output_->discard();
+    frameTimer_.stop();
     forgetSpeech();
     hideBalloon();
     setMouth(Viseme::Rest);
     return true;
 }
 
-void SpeechPresenter::Impl::forgetSpeech()
+void SpeechPresenter::forgetSpeech()
 {
     // The marks of a long text run to megabytes; nothing reads them once it has ended.
-    timeline = SpeechTimeline();
-    spoken = SpokenText();
+    timeline_ = SpeechTimeline();
+    spoken_ = SpokenText();
 }
 
-void SpeechPresenter::Impl::hideBalloon()
+void SpeechPresenter::hideBalloon()
 {
-    lingerTimer.stop();
-    balloon.hide();
-    if (state == State::Lingering)
-        state = State::Idle;
+    lingerTimer_.stop();
+    balloon_.hide();
+    if (state_ == State::Lingering)
+        state_ = State::Idle;
 }
 
-void SpeechPresenter::Impl::takeChunk(quint64 chunkJob, const SpeechChunk& chunk)
+void SpeechPresenter::takeChunk(quint64 chunkJob, const SpeechChunk& chunk)
 {
-    if (chunkJob != job || state != State::Speaking)
+    if (chunkJob != job_ || state_ != State::Speaking)
         return;
-    if (audible)
-        output->write(chunk.pcm);
-    timeline.addAudio(chunk.pcm.size() / 2);
+    if (audible_)
+        output_->write(chunk.pcm);
+    timeline_.addAudio(chunk.pcm.size() / 2);
     // Synthesis counts in the spoken text; the balloon shows the text as given.
     QList<WordMark> words = chunk.words;
     for (WordMark& word : words)
-        std::tie(word.textStart, word.textLength) = spoken.shownSpan(word.textStart, word.textLength);
-    timeline.addWords(words);
-    timeline.addMouths(chunk.mouths);
+        std::tie(word.textStart, word.textLength) = spoken_.shownSpan(word.textStart, word.textLength);
+    timeline_.addWords(words);
+    timeline_.addMouths(chunk.mouths);
 }
 
-void SpeechPresenter::Impl::endSynthesis(quint64 endedJob, SynthesisOutcome outcome)
+void SpeechPresenter::endSynthesis(quint64 endedJob, SynthesisOutcome outcome)
 {
-    if (endedJob != job || state != State::Speaking)
+    if (endedJob != job_ || state_ != State::Speaking)
         return;
     switch (outcome) {
     case SynthesisOutcome::Completed:
@@ -180,118 +147,80 @@ void SpeechPresenter::Impl::endSynthesis(quint64 endedJob, SynthesisOutcome outc
         break;
     case SynthesisOutcome::Failed:
         // Without a voice the balloon still gets the time it takes to read it.
-        timeline.addAudio(samplesFromMilliseconds(timeline.text().size()
-                                                  * readingMillisecondsPerCharacter));
+        timeline_.addAudio(samplesFromMilliseconds(timeline_.text().size()
+                                                   * readingMillisecondsPerCharacter));
         break;
     }
-    timeline.complete();
-    output->end();
+    timeline_.complete();
+    output_->end();
 }
 
-void SpeechPresenter::Impl::showFrame()
+void SpeechPresenter::showFrame()
 {
-    const qint64 endUs = timeline.audioSamples() * 1'000'000 / speechSampleRate;
+    const qint64 endUs = timeline_.audioSamples() * 1'000'000 / speechSampleRate;
     const qint64 positionUs
-        = clock.positionUs(wall.nsecsElapsed() / 1000, audible ? output->playedMicroseconds() : std::nullopt, endUs);
+        = clock_.positionUs(wall_.nsecsElapsed() / 1000, audible_ ? output_->playedMicroseconds() : std::nullopt, endUs);
     // Audio played to its end must count as the end, whatever the rounding on the way.
-    const qint64 sample = positionUs >= endUs ? timeline.audioSamples()
+    const qint64 sample = positionUs >= endUs ? timeline_.audioSamples()
                                               : positionUs * speechSampleRate / 1'000'000;
     // The voice stopped or never started playing: what it would have said is read instead.
-    if (audible && clock.source() == PlaybackClock::Source::WallClock)
-        balloon.announceNow();
-    const SpeechMoment moment = timeline.advanceTo(sample);
-    worker.reach(job, timeline.position());
-    balloon.setShownLength(moment.shownLength);
+    if (audible_ && clock_.source() == PlaybackClock::Source::WallClock)
+        balloon_.announceNow();
+    const SpeechMoment moment = timeline_.advanceTo(sample);
+    worker_.reach(job_, timeline_.position());
+    balloon_.setShownLength(moment.shownLength);
     setMouth(moment.viseme);
     if (moment.ended)
         finishSpeech();
 }
 
-void SpeechPresenter::Impl::finishSpeech()
+void SpeechPresenter::finishSpeech()
 {
-    frameTimer.stop();
+    frameTimer_.stop();
     forgetSpeech();
-    state = State::Lingering;
+    state_ = State::Lingering;
     setMouth(Viseme::Rest);
-    if (balloon.isVisible()) {
-        lingerTimer.start();
+    if (balloon_.isVisible()) {
+        lingerTimer_.start();
     } else {
-        state = State::Idle;
-        balloon.hide();  // out of sight, it must not come back with this speech
+        state_ = State::Idle;
+        balloon_.hide();  // out of sight, it must not come back with this speech
     }
-    emit owner.finished();
+    emit finished();
 }
 
-void SpeechPresenter::Impl::setMouth(Viseme viseme)
+void SpeechPresenter::setMouth(Viseme viseme)
 {
-    if (viseme == mouth)
+    if (viseme == mouth_)
         return;
-    mouth = viseme;
-    emit owner.mouthChanged(viseme);
-}
-
-void SpeechPresenter::Impl::setVoiceOn(bool on)
-{
-    voiceOn = on;
-    if (on || !audible)
-        return;
-    // The rest of this speech goes on silently, where the voice had got to.
-    audible = false;
-    if (state == State::Speaking)
-        output->discard();
-}
-
-SpeechPresenter::SpeechPresenter(QObject* parent)
-    : SpeechPresenter(std::make_unique<PulseAudioOutput>(), parent)
-{
-}
-
-SpeechPresenter::SpeechPresenter(std::unique_ptr<AudioOutput> output, QObject* parent)
-    : SpeechChannel(parent)
-    , impl_(std::make_unique<Impl>(*this, std::move(output)))
-{
-}
-
-SpeechPresenter::~SpeechPresenter() = default;
-
-void SpeechPresenter::setVoice(const VoiceSettings& voice)
-{
-    impl_->voice = voice;
+    mouth_ = viseme;
+    emit mouthChanged(viseme);
 }
 
 void SpeechPresenter::setVoiceOn(bool on)
 {
-    impl_->setVoiceOn(on);
-}
-
-void SpeechPresenter::speak(const QString& text, const QRect& figure)
-{
-    impl_->speak(text, figure);
+    voiceOn_ = on;
+    if (on || !audible_)
+        return;
+    // The rest of this speech goes on silently, where the voice had got to.
+    audible_ = false;
+    if (state_ == State::Speaking)
+        output_->discard();
 }
 
 void SpeechPresenter::setAnchor(const QRect& figure)
 {
-    impl_->balloon.setAnchor(figure);
-}
-
-void SpeechPresenter::stop()
-{
-    impl_->stop();
-}
-
-void SpeechPresenter::hideBalloon()
-{
-    impl_->hideBalloon();
+    balloon_.setAnchor(figure);
 }
 
 void SpeechPresenter::setOutOfSight(bool outOfSight)
 {
-    impl_->balloon.setOutOfSight(outOfSight);
+    balloon_.setOutOfSight(outOfSight);
 }
 
 bool SpeechPresenter::isSpeaking() const
 {
-    return impl_->state == Impl::State::Speaking;
+    return state_ == State::Speaking;
 }
 
 SpeechFactory presenterSpeechFactory()

@@ -4,18 +4,22 @@
 // the mouth shapes, all on one timeline that the played audio (or the wall clock) drives.
 
 #include <memory>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 
+#include "audio/AudioOutput.h"
+#include "audio/PlaybackClock.h"
+#include "character/speech/SpeechBalloon.h"
 #include "character/speech/SpeechChannel.h"
+#include "character/speech/SpeechTimeline.h"
+#include "character/speech/SpokenText.h"
+#include "character/speech/SynthesisWorker.h"
 #include "character/speech/VoiceSettings.h"
 
-class QWidget;
-
 namespace vellori {
-
-class AudioOutput;
 
 class SpeechPresenter : public SpeechChannel {
     Q_OBJECT
@@ -46,8 +50,34 @@ public:
     bool isSpeaking() const override;
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    enum class State { Idle, Speaking, Lingering };
+
+    // Silences the current speech; tells whether there was one.
+    bool halt();
+    void takeChunk(quint64 job, const SpeechChunk& chunk);
+    void endSynthesis(quint64 job, SynthesisOutcome outcome);
+    void showFrame();
+    void finishSpeech();
+    void forgetSpeech();
+    void setMouth(Viseme viseme);
+
+    std::unique_ptr<AudioOutput> output_;
+    SpeechBalloon balloon_;
+    VoiceSettings voice_;
+    bool voiceOn_ = true;
+    // Whether the current speech goes to the output; without, the wall clock drives it.
+    bool audible_ = true;
+    SpeechTimeline timeline_;
+    SpokenText spoken_;
+    PlaybackClock clock_;
+    QElapsedTimer wall_;
+    QTimer frameTimer_;
+    QTimer lingerTimer_;
+    quint64 job_ = 0;
+    State state_ = State::Idle;
+    Viseme mouth_ = Viseme::Rest;
+    // Last, so that its thread stops before anything it reports to goes away.
+    SynthesisWorker worker_;
 };
 
 // Speech for each figure of the running program.
