@@ -8,39 +8,24 @@
 set -uo pipefail
 
 name=accessibility_e2e
-skip() { echo "$name: skipped: $*"; exit 77; }
 . "$(dirname "$0")/lib/desktop.sh"
-[ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
-[ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
+needs_program
 python=/usr/bin/python3
 launcher=/usr/libexec/at-spi-bus-launcher
 [ -x "$launcher" ] || skip "at-spi2-core is not installed"
 "$python" -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
-command -v dbus-run-session >/dev/null || skip "dbus-run-session is not installed"
-for tool in xdotool xwininfo; do command -v "$tool" >/dev/null || skip "$tool is not installed"; done
+needs_tools dbus-run-session xdotool xwininfo
 # The accessibility bus is found through the session bus: a private one for this scenario.
 if [ -z "${VELLORI_PRIVATE_SESSION_BUS:-}" ]; then
     VELLORI_PRIVATE_SESSION_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
 
-work=$(mktemp -d /tmp/$name.XXXXXX)
-export XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config
+begin_scenario
+export XDG_CONFIG_HOME=$work/config
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-program_pid=""
 launcher_pid=""
-cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-    [ -n "$launcher_pid" ] && kill "$launcher_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "$name: FAILED: $*"
-    [ -f "$work/tree.tsv" ] && sed 's/^/  tree: /' "$work/tree.tsv"
-    [ -f "$work/program.log" ] && sed 's/^/  program: /' "$work/program.log" | tail -n 10
-    exit 1
-}
+at_exit() { [ -n "$launcher_pid" ] && kill "$launcher_pid" 2>/dev/null; }
+at_failure() { [ -f "$work/tree.tsv" ] && sed 's/^/  tree: /' "$work/tree.tsv"; }
 tree() { "$python" "$(dirname "$0")/lib/accessible_tree.py" tree >"$work/tree.tsv" 2>"$work/tree.err"; }
 
 "$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &

@@ -7,33 +7,17 @@
 set -uo pipefail
 
 name=alarm_hung_sound_e2e
-skip() { echo "$name: skipped: $*"; exit 77; }
 . "$(dirname "$0")/lib/desktop.sh"
-[ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
-[ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
-[ -n "$(find_faketime_library)" ] || skip "libfaketime is not installed"
-for tool in xdotool xwininfo import md5sum pgrep; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
+needs_program
+needs_faketime
+needs_tools xdotool xwininfo import md5sum pgrep
 pulse_pid=$(pgrep -f -- "socket=${XDG_RUNTIME_DIR:-/nonexistent}/pulse/native" | head -n1)
 [ -n "$pulse_pid" ] || skip "no sound server of headless.sh's own to stop"
 
-work=$(mktemp -d /tmp/$name.XXXXXX)
+begin_scenario
 export TZ=UTC
-export XDG_STATE_HOME=$work/state   # whatever the program keeps stays in this scenario
-faked_pid=""
-
 # The server must never be left stopped: headless.sh could not end it then.
-cleanup() { kill -CONT "$pulse_pid" 2>/dev/null; stop_faked_program TERM; rm -rf "$work"; }
-trap cleanup EXIT
-
-fail() {
-    echo "$name: FAILED: $*"
-    kill -CONT "$pulse_pid" 2>/dev/null
-    [ -n "${VELLORI_SHOTS:-}" ] && import -window root "$VELLORI_SHOTS/$name-failure.png" 2>/dev/null
-    sed 's/^/  program: /' "$work/program.log" | tail -n 20
-    exit 1
-}
+at_exit() { kill -CONT "$pulse_pid" 2>/dev/null; }
 seconds_since() { calc "$(date +%s.%N) - $1"; }
 ring_box() { shown_windows --name '^VLR Alarm Triggered\.\.\.\.$' | head -n1; }
 box_visible() { [ -n "$(ring_box)" ]; }

@@ -6,32 +6,16 @@
 set -uo pipefail
 
 name=alarm_ring_e2e
-skip() { echo "$name: skipped: $*"; exit 77; }
 . "$(dirname "$0")/lib/desktop.sh"
-[ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
-[ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
-[ -n "$(find_faketime_library)" ] || skip "libfaketime is not installed"
-for tool in xdotool xwininfo; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
+needs_program
+needs_faketime
+needs_tools xdotool xwininfo
 
 # The program starts at 10:29:35 AM on its own clock; the alarm is for 10:30:00 AM.
 fake_start="2026-05-04 10:29:35"
 alarm_offset=25          # seconds from the fake start to the alarm
 ring_delay=1.5           # the ring follows the announcement by this much
-work=$(mktemp -d /tmp/$name.XXXXXX)
-export XDG_STATE_HOME=$work/state   # whatever the program keeps stays in this scenario
-faked_pid=""
-
-cleanup() { stop_faked_program; rm -rf "$work"; }
-trap cleanup EXIT
-
-fail() {
-    echo "$name: FAILED: $*"
-    import -window root "$work/failure.png" 2>/dev/null && [ -n "${VELLORI_SHOTS:-}" ] && cp "$work/failure.png" "$VELLORI_SHOTS/$name-failure.png"
-    sed 's/^/  program: /' "$work/program.log" | tail -n 20
-    exit 1
-}
+begin_scenario
 seconds_since_start() { calc "$(date +%s.%N) - $real_start"; }
 program_running() { [ -n "$(faked_program_pid)" ]; }
 

@@ -13,13 +13,11 @@ set -uo pipefail
 
 name=alarm_soak_e2e
 plan=${VELLORI_SOAK_PLAN:-short}
-skip() { echo "$name: skipped: $*"; exit 77; }
 . "$(dirname "$0")/lib/desktop.sh"
-[ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
-[ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
-command -v xdotool >/dev/null || skip "xdotool is not installed"
+needs_program
+needs_tools xdotool
+needs_faketime
 faketime_library=$(find_faketime_library)
-[ -n "$faketime_library" ] || skip "libfaketime is not installed"
 
 export TZ=America/New_York
 # Program seconds an item may ring after its time: a tick is 20 program seconds, the ring
@@ -28,24 +26,13 @@ export TZ=America/New_York
 late_limit=120
 memory_limit_kb=${VELLORI_SOAK_MEMORY_KB:-8192}   # growth allowed from the first warm sample
 
-work=$(mktemp -d /tmp/$name.XXXXXX)
-export XDG_STATE_HOME=$work/state   # whatever the program keeps stays in this scenario
+begin_scenario
 clock_file="$work/now"
-program_pid=""
-cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "$name: FAILED: $*"
-    import -window root "$work/failure.png" 2>/dev/null && [ -n "${VELLORI_SHOTS:-}" ] && cp "$work/failure.png" "$VELLORI_SHOTS/$name-failure.png"
+at_failure() {
+    local window
     for window in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
         echo "  window $window '$(xdotool getwindowname "$window" 2>/dev/null)' $(xdotool getwindowgeometry "$window" 2>/dev/null | tr '\n' ' ')"
     done
-    sed 's/^/  program: /' "$work/program.log" | tail -n 20
-    exit 1
 }
 # An ended program stays a zombie until waited for, and a zombie still answers kill -0.
 program_running() { local state; state=$(ps -o stat= -p "$program_pid" 2>/dev/null) && [[ $state != Z* ]]; }

@@ -8,35 +8,16 @@
 set -uo pipefail
 
 name=first_words_e2e
-skip() { echo "$name: skipped: $*"; exit 77; }
 . "$(dirname "$0")/lib/desktop.sh"
-[ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
-[ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
-for tool in xdotool xwininfo parec pactl python3; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
-pactl info >/dev/null 2>&1 || skip "no sound server"
+needs_program
+needs_tools xdotool xwininfo parec python3
+needs_sound_server
 
 # Far above the 1.5 s the program is built for, and far below the 4.4 s it once took: the
 # scenario tells a regression from a loaded machine.
 slowest_first_word=3.5
 
-work=$(mktemp -d /tmp/$name.XXXXXX)
-export XDG_STATE_HOME=$work/state
-program_pid=""
-recorder_pid=""
-cleanup() {
-    [ -n "$recorder_pid" ] && kill "$recorder_pid" 2>/dev/null
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "$name: FAILED: $*"
-    sed 's/^/  program: /' "$work/program.log" | tail -n 20
-    exit 1
-}
+begin_scenario
 
 # The recording is mono 16-bit at 44.1 kHz: a byte offset is a time.
 rate=44100

@@ -13,31 +13,14 @@ set -uo pipefail
 
 name=install_e2e
 root=$(cd "$(dirname "$0")/../.." && pwd)
-skip() { echo "$name: skipped: $*"; exit 77; }
 . "$(dirname "$0")/lib/desktop.sh"
-[ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
-[ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
-for tool in cmake xdotool desktop-file-validate appstreamcli identify man; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
+needs_program
+needs_tools cmake xdotool desktop-file-validate appstreamcli identify man
 build=$(dirname "$VELLORI_BIN")
 [ -f "$build/CMakeCache.txt" ] || skip "$build is not a CMake build folder"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
-work=$(mktemp -d /tmp/$name.XXXXXX)
-export XDG_STATE_HOME=$work/state   # whatever the program keeps stays in this scenario
-program_pid=""
-cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "$name: FAILED: $*"
-    [ -f "$work/program.log" ] && sed 's/^/  program: /' "$work/program.log" | tail -n 20
-    exit 1
-}
+begin_scenario
 # --- the installed files
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "cmake --install failed"; }
 prefix=$work/prefix

@@ -7,30 +7,14 @@
 set -uo pipefail
 
 name=kept_alarm_e2e
-skip() { echo "$name: skipped: $*"; exit 77; }
 . "$(dirname "$0")/lib/desktop.sh"
-[ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
-[ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
-[ -n "$(find_faketime_library)" ] || skip "libfaketime is not installed"
-for tool in xdotool xwininfo xprop; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
+needs_program
+needs_faketime
+needs_tools xdotool xwininfo xprop
 
-work=$(mktemp -d /tmp/$name.XXXXXX)
-export XDG_STATE_HOME=$work/state   # whatever the program keeps stays in this scenario
+begin_scenario
 state_file=$XDG_STATE_HOME/vellori/state.json
-faked_pid=""
-
-cleanup() { stop_faked_program TERM; rm -rf "$work"; }
-trap cleanup EXIT
-
-fail() {
-    echo "$name: FAILED: $*"
-    [ -n "${VELLORI_SHOTS:-}" ] && import -window root "$VELLORI_SHOTS/$name-failure.png" 2>/dev/null
-    [ -f "$state_file" ] && sed 's/^/  state: /' "$state_file"
-    sed 's/^/  program: /' "$work/program.log" | tail -n 20
-    exit 1
-}
+at_failure() { [ -f "$state_file" ] && sed 's/^/  state: /' "$state_file"; }
 seconds_since() { calc "$(date +%s.%N) - $1"; }
 
 ring_box() { shown_windows --name '^VLR Alarm Triggered\.\.\.\.$' | head -n1; }

@@ -11,31 +11,17 @@
 set -uo pipefail
 
 name=merlin_bus_e2e
-skip() { echo "$name: skipped: $*"; exit 77; }
 . "$(dirname "$0")/lib/desktop.sh"
-[ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
-[ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
-for tool in dbus-daemon gdbus xclip xdotool xwininfo parec sox pactl; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
-pactl info >/dev/null 2>&1 || skip "no sound server"
-
-work=$(mktemp -d /tmp/$name.XXXXXX)
-export XDG_STATE_HOME=$work/state
+needs_program
+needs_tools dbus-daemon gdbus xclip xdotool xwininfo parec sox
+needs_sound_server
+begin_scenario
 bus_pid=""
-program_pid=""
-recorder_pid=""
 selection_pids=()
-cleanup() {
-    for pid in "${selection_pids[@]}" $program_pid $recorder_pid $bus_pid; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "$name: FAILED: $*"
-    for log in "$work"/*.log; do sed "s|^|  $(basename "$log"): |" "$log" | tail -n 10; done
-    exit 1
+# The bus goes last: the program it started is stopped before it.
+at_exit() {
+    for pid in "${selection_pids[@]}" $program_pid; do kill "$pid" 2>/dev/null; done
+    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
 }
 
 # The bus starts what lies in $work/services with the environment of this scenario.

@@ -9,32 +9,12 @@
 set -uo pipefail
 
 name=running_copy_e2e
-skip() { echo "$name: skipped: $*"; exit 77; }
 . "$(dirname "$0")/lib/desktop.sh"
-[ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
-[ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
+needs_program
 [ -n "${XDG_RUNTIME_DIR:-}" ] || skip "no XDG_RUNTIME_DIR"
-for tool in xdotool xwininfo xprop parec sox pactl; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
-pactl info >/dev/null 2>&1 || skip "no sound server"
-
-work=$(mktemp -d /tmp/$name.XXXXXX)
-export XDG_STATE_HOME=$work/state   # whatever the program keeps stays in this scenario
-program_pid=""
-recorder_pid=""
-cleanup() {
-    [ -n "$recorder_pid" ] && kill "$recorder_pid" 2>/dev/null
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "$name: FAILED: $*"
-    for log in "$work"/*.log; do sed "s|^|  $(basename "$log"): |" "$log" | tail -n 10; done
-    exit 1
-}
+needs_tools xdotool xwininfo xprop parec sox
+needs_sound_server
+begin_scenario
 test_window() { shown_windows --name '^Test Merlin$' | head -n1; }
 
 # Sound level of the sink since a byte offset of the recording, or over its last half second.

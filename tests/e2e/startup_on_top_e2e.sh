@@ -9,38 +9,17 @@ set -uo pipefail
 
 name=startup_on_top_e2e
 root=$(cd "$(dirname "$0")/../.." && pwd)
-skip() { echo "$name: skipped: $*"; exit 77; }
 . "$(dirname "$0")/lib/desktop.sh"
-[ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
-command -v openbox >/dev/null || skip "openbox is not installed"
+needs_tools openbox
 if [ "${VELLORI_WM:-}" != openbox ]; then
     exec "$root/scripts/headless.sh" --wm openbox bash "$0" "$@"
 fi
-[ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
-for tool in xdotool xprop parec pactl python3; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
-pactl info >/dev/null 2>&1 || skip "no sound server"
-
-work=$(mktemp -d /tmp/$name.XXXXXX)
-program_pid=""
-recorder_pid=""
+needs_program
+needs_tools xdotool xprop parec python3
+needs_sound_server
+begin_scenario
 spy_pid=""
-cleanup() {
-    # The spy is a pipeline: end its xprop too, or waiting for it never returns.
-    [ -n "$spy_pid" ] && { pkill -P "$spy_pid" 2>/dev/null; kill "$spy_pid" 2>/dev/null; }
-    pkill -f "xprop -root -spy _NET_CLIENT_LIST" 2>/dev/null
-    [ -n "$recorder_pid" ] && kill "$recorder_pid" 2>/dev/null
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "$name: FAILED: $*"
-    sed 's/^/  program: /' "$work/program.log" | tail -n 20
-    exit 1
-}
+at_exit() { [ -n "$spy_pid" ] && kill "$spy_pid" 2>/dev/null; }
 now() { date +%s.%N; }
 
 # Windows by what they are: the main window by its size (main_window), Merlin by his title.
@@ -57,8 +36,9 @@ describe() {
 # Short fragments, so that the recording ends when it is stopped: its last sample is then
 # the moment of the stop, and every sample's time follows from there.
 record_sink "$work/sound.raw" --channels=1 --latency-msec=20
-# Each change of the window manager's client list, stamped as it happens.
-xprop -root -spy _NET_CLIENT_LIST | while read -r line; do echo "$(now) $line"; done >"$work/clients.log" &
+# Each change of the window manager's client list, stamped as it happens. The spy's own pid
+# is kept: the stamping ends when the spy does.
+xprop -root -spy _NET_CLIENT_LIST > >(while read -r line; do echo "$(now) $line"; done >"$work/clients.log") &
 spy_pid=$!
 launch_program
 

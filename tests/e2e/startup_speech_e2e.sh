@@ -6,31 +6,12 @@
 set -uo pipefail
 
 name=startup_speech_e2e
-skip() { echo "$name: skipped: $*"; exit 77; }
 . "$(dirname "$0")/lib/desktop.sh"
-[ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
-[ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
-for tool in xdotool parec sox pactl; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
-pactl info >/dev/null 2>&1 || skip "no sound server"
+needs_program
+needs_tools xdotool parec sox
+needs_sound_server
+begin_scenario
 
-work=$(mktemp -d /tmp/$name.XXXXXX)
-export XDG_STATE_HOME=$work/state   # whatever the program keeps stays in this scenario
-program_pid=""
-recorder_pid=""
-cleanup() {
-    [ -n "$recorder_pid" ] && kill "$recorder_pid" 2>/dev/null
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "$name: FAILED: $*"
-    sed 's/^/  program: /' "$work/program.log" | tail -n 20
-    exit 1
-}
 record_sink "$work/sound.raw"
 launch_program
 

@@ -1,7 +1,58 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Finding and reaching the program's windows on the X display, with or without a window
-# manager; starting and stopping the program; hearing the private sound server's sink.
-# Sourced by the end-to-end scenarios, which set name, work (their scratch folder) and fail.
+# What every end-to-end scenario shares: its start and end, finding and reaching the
+# program's windows on the X display with or without a window manager, starting and
+# stopping the program, hearing the private sound server's sink.
+#
+# A scenario sets name, sources this file, says what it needs (needs_program, needs_tools,
+# needs_sound_server, needs_faketime: each skips the scenario, status 77, when missing),
+# then calls begin_scenario. A function at_exit of its own runs first at the end, one
+# named at_failure adds to the report of a failure.
+
+skip() { echo "$name: skipped: $*"; exit 77; }
+needs_program() {
+    [ -x "${VELLORI_BIN:-}" ] || skip "VELLORI_BIN is not an executable"
+    [ -n "${DISPLAY:-}" ] || skip "no DISPLAY"
+}
+needs_tools() {  # command...
+    local tool
+    for tool; do command -v "$tool" >/dev/null || skip "$tool is not installed"; done
+}
+needs_sound_server() {
+    needs_tools pactl
+    pactl info >/dev/null 2>&1 || skip "no sound server"
+}
+needs_faketime() { [ -n "$(find_faketime_library)" ] || skip "libfaketime is not installed"; }
+
+# The scratch folder $work, which is also where the program keeps its state, removed at the
+# end with whatever the scenario left running: the program, a faked one, the recorder.
+begin_scenario() {
+    work=$(mktemp -d "/tmp/$name.XXXXXX")
+    export XDG_STATE_HOME=$work/state
+    program_pid=""
+    faked_pid=""
+    recorder_pid=""
+    trap end_scenario EXIT
+}
+end_scenario() {
+    declare -F at_exit >/dev/null && at_exit
+    stop_recording
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+    stop_faked_program TERM
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+# Ends the scenario as failed: the reason, the scenario's own report, a picture of the screen
+# when VELLORI_SHOTS names a folder, and the end of each log in $work.
+fail() {
+    echo "$name: FAILED: $*"
+    declare -F at_failure >/dev/null && at_failure
+    [ -n "${VELLORI_SHOTS:-}" ] && import -window root "$VELLORI_SHOTS/$name-failure.png" 2>/dev/null
+    local log
+    for log in "$work"/*.log; do
+        [ -f "$log" ] && sed "s|^|  $(basename "$log" .log): |" "$log" | tail -n 20
+    done
+    exit 1
+}
 
 # The first visible window of the program whose size matches WIDTHxHEIGHT (a regular
 # expression). Only the program's own windows: not a window manager's frames.
