@@ -1,13 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/PulseAudioOutput.h"
 
-#include <deque>
 #include <pulse/pulseaudio.h>
 
 #include "audio/SampleFormat.h"
-#include "audio/StreamPosition.h"
 
 namespace vellori {
+
+PulseAudioOutput::Lock::Lock(pa_threaded_mainloop* loop)
+    : loop(loop)
+{
+    pa_threaded_mainloop_lock(loop);
+}
+
+PulseAudioOutput::Lock::~Lock()
+{
+    pa_threaded_mainloop_unlock(loop);
+}
 
 namespace {
 
@@ -40,65 +49,7 @@ void forget(pa_operation* operation)
 
 } // namespace
 
-// The connection and the stream live on libpulse's own thread; every call from the
-// program takes that thread's lock and returns without waiting for the server.
-class PulseAudioOutput::Server {
-public:
-    explicit Server(StreamLabel label);
-    ~Server();
-
-    void begin();
-    void write(const QByteArray& pcm);
-    void end();
-    void discard();
-    std::optional<qint64> playedMicroseconds();
-
-private:
-    enum class Link { Absent, Connecting, Ready, Lost };
-
-    struct Lock {
-        explicit Lock(pa_threaded_mainloop* loop) : loop(loop) { pa_threaded_mainloop_lock(loop); }
-        ~Lock() { pa_threaded_mainloop_unlock(loop); }
-        pa_threaded_mainloop* loop;
-    };
-
-    void connect();
-    void disconnect();
-    void openStream();
-    void onContextState();
-    void onStreamState();
-    void feed();
-    void requestTiming();
-    void onTiming(bool success);
-    void onTick();
-    void onIdle();
-    void stopTicking();
-    void resume();
-    bool speechHeardToItsEnd() const;
-
-    const StreamLabel label_;
-    pa_threaded_mainloop* loop_ = nullptr;
-    pa_context* context_ = nullptr;
-    pa_stream* stream_ = nullptr;
-    pa_time_event* ticker_ = nullptr;
-    pa_time_event* idleTimer_ = nullptr;
-    Link link_ = Link::Absent;
-    bool corked_ = true;
-
-    // The current speech.
-    bool speaking_ = false;
-    bool ended_ = false;
-    bool triggered_ = false;
-    std::deque<QByteArray> pending_;  // not yet handed to the server
-    qsizetype pendingOffset_ = 0;     // bytes of pending_.front() already handed over
-    qint64 written_ = 0;              // bytes handed to the server
-    std::optional<qint64> startIndex_;
-    bool timingRequested_ = false;
-    std::optional<StreamTiming> timing_;
-    pa_usec_t timingAt_ = 0;  // when timing_ was current, on libpulse's monotonic clock
-};
-
-PulseAudioOutput::Server::Server(StreamLabel label)
+PulseAudioOutput::PulseAudioOutput(StreamLabel label)
     : label_(label)
 {
     loop_ = pa_threaded_mainloop_new();
@@ -113,7 +64,7 @@ PulseAudioOutput::Server::Server(StreamLabel label)
     connect();
 }
 
-PulseAudioOutput::Server::~Server()
+PulseAudioOutput::~PulseAudioOutput()
 {
     if (!loop_)
         return;
@@ -125,7 +76,7 @@ PulseAudioOutput::Server::~Server()
     pa_threaded_mainloop_free(loop_);
 }
 
-void PulseAudioOutput::Server::connect()
+void PulseAudioOutput::connect()
 {
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Vellori");
@@ -138,14 +89,14 @@ void PulseAudioOutput::Server::connect()
         return;
     }
     pa_context_set_state_callback(
-        context_, [](pa_context*, void* self) { static_cast<Server*>(self)->onContextState(); }, this);
+        context_, [](pa_context*, void* self) { static_cast<PulseAudioOutput*>(self)->onContextState(); }, this);
     link_ = Link::Connecting;
     // Never start a server of our own: without one, speech runs on the wall clock.
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         link_ = Link::Lost;
 }
 
-void PulseAudioOutput::Server::disconnect()
+void PulseAudioOutput::disconnect()
 {
     const pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
     for (pa_time_event** event : {&ticker_, &idleTimer_}) {
@@ -174,7 +125,7 @@ void PulseAudioOutput::Server::disconnect()
     startIndex_.reset();
 }
 
-void PulseAudioOutput::Server::onContextState()
+void PulseAudioOutput::onContextState()
 {
     switch (pa_context_get_state(context_)) {
     case PA_CONTEXT_READY:
@@ -192,7 +143,7 @@ void PulseAudioOutput::Server::onContextState()
     }
 }
 
-void PulseAudioOutput::Server::openStream()
+void PulseAudioOutput::openStream()
 {
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, label_.role);
@@ -203,14 +154,14 @@ void PulseAudioOutput::Server::openStream()
         return;
     }
     pa_stream_set_state_callback(
-        stream_, [](pa_stream*, void* self) { static_cast<Server*>(self)->onStreamState(); }, this);
+        stream_, [](pa_stream*, void* self) { static_cast<PulseAudioOutput*>(self)->onStreamState(); }, this);
     pa_stream_set_write_callback(
-        stream_, [](pa_stream*, size_t, void* self) { static_cast<Server*>(self)->feed(); }, this);
+        stream_, [](pa_stream*, size_t, void* self) { static_cast<PulseAudioOutput*>(self)->feed(); }, this);
     // The moments the stream starts or runs dry are when the position changes course.
     pa_stream_set_started_callback(
-        stream_, [](pa_stream*, void* self) { static_cast<Server*>(self)->requestTiming(); }, this);
+        stream_, [](pa_stream*, void* self) { static_cast<PulseAudioOutput*>(self)->requestTiming(); }, this);
     pa_stream_set_underflow_callback(
-        stream_, [](pa_stream*, void* self) { static_cast<Server*>(self)->requestTiming(); }, this);
+        stream_, [](pa_stream*, void* self) { static_cast<PulseAudioOutput*>(self)->requestTiming(); }, this);
 
     pa_buffer_attr buffer;
     buffer.maxlength = uint32_t(-1);
@@ -219,18 +170,18 @@ void PulseAudioOutput::Server::openStream()
     buffer.minreq = bytesOf(requestUs);
     buffer.fragsize = uint32_t(-1);
     const auto flags = pa_stream_flags_t(PA_STREAM_EARLY_REQUESTS | PA_STREAM_START_CORKED);
-    corked_ = !speaking_;
+    corked_ = !playing_;
     if (pa_stream_connect_playback(stream_, nullptr, &buffer,
-                                   speaking_ ? PA_STREAM_EARLY_REQUESTS : flags, nullptr, nullptr) < 0)
+                                   playing_ ? PA_STREAM_EARLY_REQUESTS : flags, nullptr, nullptr) < 0)
         link_ = Link::Lost;
 }
 
-void PulseAudioOutput::Server::onStreamState()
+void PulseAudioOutput::onStreamState()
 {
     switch (pa_stream_get_state(stream_)) {
     case PA_STREAM_READY:
         link_ = Link::Ready;
-        if (speaking_) {
+        if (playing_) {
             resume();
             requestTiming();
             feed();
@@ -246,7 +197,7 @@ void PulseAudioOutput::Server::onStreamState()
     }
 }
 
-void PulseAudioOutput::Server::begin()
+void PulseAudioOutput::begin()
 {
     if (!loop_)
         return;
@@ -267,7 +218,7 @@ void PulseAudioOutput::Server::begin()
     written_ = 0;
     startIndex_.reset();
     timing_.reset();
-    speaking_ = true;
+    playing_ = true;
     ended_ = false;
     triggered_ = false;
     if (link_ != Link::Ready)
@@ -279,7 +230,7 @@ void PulseAudioOutput::Server::begin()
     requestTiming();
 }
 
-void PulseAudioOutput::Server::resume()
+void PulseAudioOutput::resume()
 {
     if (idleTimer_) {
         pa_threaded_mainloop_get_api(loop_)->time_free(idleTimer_);
@@ -293,23 +244,23 @@ void PulseAudioOutput::Server::resume()
         ticker_ = pa_context_rttime_new(
             context_, pa_rtclock_now() + timingIntervalUs,
             [](pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
-                static_cast<Server*>(self)->onTick();
+                static_cast<PulseAudioOutput*>(self)->onTick();
             },
             this);
 }
 
-void PulseAudioOutput::Server::write(const QByteArray& pcm)
+void PulseAudioOutput::write(const QByteArray& pcm)
 {
-    if (!loop_ || !speaking_ || pcm.isEmpty())
+    if (!loop_ || !playing_ || pcm.isEmpty())
         return;
     Lock lock(loop_);
     pending_.push_back(pcm);
     feed();
 }
 
-void PulseAudioOutput::Server::feed()
+void PulseAudioOutput::feed()
 {
-    if (link_ != Link::Ready || !speaking_)
+    if (link_ != Link::Ready || !playing_)
         return;
     size_t room = pa_stream_writable_size(stream_);
     if (room == size_t(-1))
@@ -335,7 +286,7 @@ void PulseAudioOutput::Server::feed()
     }
 }
 
-void PulseAudioOutput::Server::end()
+void PulseAudioOutput::end()
 {
     if (!loop_)
         return;
@@ -344,53 +295,53 @@ void PulseAudioOutput::Server::end()
     feed();
 }
 
-void PulseAudioOutput::Server::discard()
+void PulseAudioOutput::discard()
 {
     if (!loop_)
         return;
     Lock lock(loop_);
     pending_.clear();
     pendingOffset_ = 0;
-    speaking_ = false;
+    playing_ = false;
     if (link_ == Link::Ready)
         forget(pa_stream_flush(stream_, nullptr, nullptr));
     stopTicking();
 }
 
-void PulseAudioOutput::Server::requestTiming()
+void PulseAudioOutput::requestTiming()
 {
     if (link_ != Link::Ready || timingRequested_)
         return;
     pa_operation* request = pa_stream_update_timing_info(
-        stream_, [](pa_stream*, int success, void* self) { static_cast<Server*>(self)->onTiming(success); },
+        stream_, [](pa_stream*, int success, void* self) { static_cast<PulseAudioOutput*>(self)->onTiming(success); },
         this);
     timingRequested_ = request != nullptr;
     forget(request);
 }
 
-void PulseAudioOutput::Server::onTiming(bool success)
+void PulseAudioOutput::onTiming(bool success)
 {
     timingRequested_ = false;
     const pa_timing_info* info = success ? pa_stream_get_timing_info(stream_) : nullptr;
     if (!info || info->read_index_corrupt || info->write_index_corrupt)
         return;
     // Every byte of this speech written so far sits just below the write index.
-    if (speaking_ && !startIndex_)
+    if (playing_ && !startIndex_)
         startIndex_ = info->write_index - written_;
     timing_ = StreamTiming{info->read_index, qint64(info->sink_usec), info->since_underrun,
                            info->playing != 0};
     timingAt_ = pa_rtclock_now() - std::min<pa_usec_t>(info->transport_usec, 50'000);
 }
 
-void PulseAudioOutput::Server::onTick()
+void PulseAudioOutput::onTick()
 {
-    if (link_ != Link::Ready || !speaking_ || speechHeardToItsEnd())
+    if (link_ != Link::Ready || !playing_ || soundHeardToItsEnd())
         return stopTicking();
     requestTiming();
     pa_context_rttime_restart(context_, ticker_, pa_rtclock_now() + timingIntervalUs);
 }
 
-bool PulseAudioOutput::Server::speechHeardToItsEnd() const
+bool PulseAudioOutput::soundHeardToItsEnd() const
 {
     if (!ended_ || !pending_.empty() || !timing_ || !startIndex_)
         return false;
@@ -400,7 +351,7 @@ bool PulseAudioOutput::Server::speechHeardToItsEnd() const
         >= written_ / 2 * 1'000'000 / outputSampleRate;
 }
 
-void PulseAudioOutput::Server::stopTicking()
+void PulseAudioOutput::stopTicking()
 {
     const pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
     if (ticker_) {
@@ -412,12 +363,12 @@ void PulseAudioOutput::Server::stopTicking()
     idleTimer_ = pa_context_rttime_new(
         context_, pa_rtclock_now() + idlePauseUs,
         [](pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
-            static_cast<Server*>(self)->onIdle();
+            static_cast<PulseAudioOutput*>(self)->onIdle();
         },
         this);
 }
 
-void PulseAudioOutput::Server::onIdle()
+void PulseAudioOutput::onIdle()
 {
     pa_threaded_mainloop_get_api(loop_)->time_free(idleTimer_);
     idleTimer_ = nullptr;
@@ -427,7 +378,7 @@ void PulseAudioOutput::Server::onIdle()
     corked_ = true;
 }
 
-std::optional<qint64> PulseAudioOutput::Server::playedMicroseconds()
+std::optional<qint64> PulseAudioOutput::playedMicroseconds() const
 {
     if (!loop_)
         return std::nullopt;
@@ -446,38 +397,6 @@ std::optional<qint64> PulseAudioOutput::Server::playedMicroseconds()
     const qint64 age = qint64(pa_rtclock_now() - timingAt_);
     return vellori::playedMicroseconds(*timing_, SpeechSpan{*startIndex_, written_}, age,
                                        outputSampleRate);
-}
-
-PulseAudioOutput::PulseAudioOutput(StreamLabel label)
-    : server_(std::make_unique<Server>(label))
-{
-}
-
-PulseAudioOutput::~PulseAudioOutput() = default;
-
-void PulseAudioOutput::begin()
-{
-    server_->begin();
-}
-
-void PulseAudioOutput::write(const QByteArray& pcm)
-{
-    server_->write(pcm);
-}
-
-void PulseAudioOutput::end()
-{
-    server_->end();
-}
-
-void PulseAudioOutput::discard()
-{
-    server_->discard();
-}
-
-std::optional<qint64> PulseAudioOutput::playedMicroseconds() const
-{
-    return server_->playedMicroseconds();
 }
 
 } // namespace vellori
