@@ -7,9 +7,8 @@
 #include "app/Design.h"
 #include "app/HoldGesture.h"
 #include "app/Label.h"
-#include "app/MediaPlayer.h"
+#include "audio/AlarmBell.h"
 #include "character/CharacterLink.h"
-#include "windows/AlarmBell.h"
 #include "windows/Agnt_test.h"
 #include "windows/Alarm.h"
 #include "windows/Forms.h"
@@ -31,8 +30,7 @@ struct Main_alrm::AlarmControls {
     QPushButton* Command3 = nullptr;
     QTimer* Timer2 = nullptr;
     Label* Label8 = nullptr;
-    std::unique_ptr<MediaPlayer> MediaPlayer1;
-    std::unique_ptr<AlarmBell> bell;  // goes before the player it drives
+    std::unique_ptr<AlarmBell> bell;
     std::unique_ptr<Watch> watch;
 };
 
@@ -65,8 +63,7 @@ void Main_alrm::createOwnControls(FormWindow& window)
     alarmUi_->Timer2->setObjectName(QStringLiteral("Timer2"));
     alarmUi_->Timer2->setInterval(1500);
     alarmUi_->Timer2->setTimerType(Qt::PreciseTimer);  // the ring follows the announcement by 1.5 s, not "about"
-    alarmUi_->MediaPlayer1 = services().mediaPlayers.create(&client, SoundKind::Alarm);
-    alarmUi_->bell = std::make_unique<AlarmBell>(*alarmUi_->MediaPlayer1);
+    alarmUi_->bell = std::make_unique<AlarmBell>();
     alarmUi_->watch = std::make_unique<Watch>(forms());
     QWidget::setTabOrder(&Command1(), alarmUi_->Command3);
 
@@ -90,7 +87,6 @@ void Main_alrm::forgetOwnControls()
 QPushButton& Main_alrm::Command3() { window(); return *alarmUi_->Command3; }
 Label& Main_alrm::Label8() { window(); return *alarmUi_->Label8; }
 QTimer& Main_alrm::Timer2() { window(); return *alarmUi_->Timer2; }
-MediaPlayer& Main_alrm::MediaPlayer1() { window(); return *alarmUi_->MediaPlayer1; }
 Watch& Main_alrm::watch() { window(); return *alarmUi_->watch; }
 AlarmBell& Main_alrm::alarmBell() { window(); return *alarmUi_->bell; }
 

@@ -10,7 +10,6 @@
 namespace vellori {
 
 class AlarmBell;
-class MediaPlayer;
 class Watch;
 
 class Main_alrm final : public MainFormBase {
@@ -22,9 +21,8 @@ public:
     QPushButton& Command3();
     Label& Label8();
     QTimer& Timer2();
-    MediaPlayer& MediaPlayer1();
     Watch& watch();
-    // The ring's sound, played through MediaPlayer1.
+    // The ring's sound.
     AlarmBell& alarmBell();
 
 protected:

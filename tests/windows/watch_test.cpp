@@ -17,9 +17,9 @@
 #include "WindowFixture.h"
 #include "app/BidiIsolation.h"
 #include "app/Label.h"
+#include "audio/AlarmBell.h"
 #include "base/PlatformError.h"
 #include "windows/Alarm.h"
-#include "windows/AlarmBell.h"
 #include "windows/Main_alrm.h"
 #include "windows/Remind.h"
 #include "windows/Watch.h"
@@ -334,8 +334,8 @@ TEST_F(WatchTest, RingStopsItsTimerBeforeTheBoxAndPlaysTheAlarmSound)
     EXPECT_TRUE(bellRingingWhileOpen);
     EXPECT_FALSE(main.Timer2().isActive());
     EXPECT_FALSE(main.alarmBell().isRinging());
-    // Dismissed: the sound is ended by an empty file name.
-    EXPECT_EQ(players.log, (QStringList{"FileName " + alarmSoundPath(), "Play", "FileName "}));
+    // The bell plays on the program's own stream: the media stack is never touched.
+    EXPECT_TRUE(players.log.isEmpty()) << players.log.join(", ").toStdString();
     EXPECT_TRUE(QFileInfo(alarmSoundPath()).isFile());
     EXPECT_TRUE(alarmSoundPath().endsWith("/alarm.wav"));
     EXPECT_EQ(boxes.boxes, (std::vector<ShownBox>{{"Alarm Ringing !!!", "VLR Alarm Triggered...."}}));
@@ -504,26 +504,6 @@ TEST_F(WatchTest, ARingWhileThePeekIsHeldEndsThePeekAndLosesNoClick)
     const QPoint read = main.Command2().mapTo(&main.window(), main.Command2().rect().center());
     QTest::mouseClick(screenWindow, Qt::LeftButton, {}, read);
     EXPECT_EQ(agents.linesOf("Main_alrm").value(0), "Play Read");
-}
-
-// A player that cannot play the alarm sound says so through failed(), as the real one
-// does: the ring must still show its box and the program go on.
-TEST(WatchRing, FailingPlayerStillShowsTheBoxAndDoesNotEndTheProgram)
-{
-    FakeServices fakes;
-    fakes.players.unplayable = {alarmSoundPath()};
-    Runtime runtime(fakes.services());
-    Forms forms(runtime, fakes.characterFiles);
-    QStringList failures;
-    QObject::connect(&forms.mainAlrm().MediaPlayer1(), &MediaPlayer::failed, &forms.mainAlrm().window(),
-                     [&](const QString& reason) { failures << reason; });
-    forms.mainAlrm().show();
-    runtime.guard([&] { Watch(forms).Timer2_Timer(); });
-    EXPECT_EQ(failures.size(), 1);
-    EXPECT_EQ(fakes.boxes.boxes, (std::vector<ShownBox>{{"Alarm Ringing !!!", "VLR Alarm Triggered...."}}));
-    EXPECT_TRUE(fakes.exits.statuses.empty());
-    EXPECT_FALSE(runtime.hasEnded());
-    forms.mainAlrm().unload();
 }
 
 } // namespace
