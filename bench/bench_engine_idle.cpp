@@ -74,7 +74,7 @@ BENCHMARK(standIdle)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 void waitUntilResting(const testing::EngineProbe& probe)
 {
     const Figure* figure = probe.figure(QStringLiteral("Merlin"));
-    while (figure->activity() != FigureActivity::Resting || probe.pendingRequests(QStringLiteral("Merlin")) > 0)
+    while (figure->activity() != FigureActivity::Resting || !probe.idle())
         runFor(250);
 }
 

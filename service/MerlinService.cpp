@@ -32,7 +32,8 @@ MerlinService::MerlinService(CharacterEngine& engine, QString characterId, QStri
     : QObject(parent), engine_(engine), characterId_(std::move(characterId)), file_(std::move(file))
 {
     // Queued: the reply that carries a request's id leaves before the request's signals.
-    connect(&engine_, &CharacterEngine::requestStarted, this, &MerlinService::onStarted, Qt::QueuedConnection);
+    connect(&engine_, &CharacterEngine::requestStarted, this,
+            [this](const QString&, const Request& request) { onStarted(request.id); }, Qt::QueuedConnection);
     connect(&engine_, &CharacterEngine::requestEnded, this, &MerlinService::onEnded, Qt::QueuedConnection);
     connect(&engine_, &CharacterEngine::shownChanged, this, [this](const QString& characterId, bool shown) {
         if (characterId == characterId_)

@@ -89,6 +89,7 @@ void CharacterEngine::load(AgentClientId id, const QString& characterId, const Q
     if (!slot.figure) {
         slot.figure = std::make_unique<Figure>(std::move(character), speechFactory_(), this);
         Figure* figure = slot.figure.get();
+        figure->setObjectName(characterId);
         figure->setUpcoming([this, characterId] { return slots_[characterId].queue.peek(); });
         connect(figure, &Figure::requestDone, this, [this, characterId] { onRequestDone(characterId); });
         connect(figure, &Figure::shownChanged, this, [this, characterId](bool shown) { emit shownChanged(characterId, shown); });
@@ -253,9 +254,7 @@ void CharacterEngine::advance(const QString& characterId)
     slot.runningCut = false;
     // A copy: the figure may end the request, and with it slot.running, before perform() returns.
     const Request running = *slot.running;
-    if (requestStarted_)
-        requestStarted_(characterId, running);
-    emit requestStarted(running.id);
+    emit requestStarted(characterId, running);
     if (running.kind == Request::Kind::Speak)
         emit speakingChanged(characterId, true);
     slot.figure->perform(running);

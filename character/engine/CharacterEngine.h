@@ -23,10 +23,6 @@
 
 namespace vellori {
 
-namespace testing {
-class EngineProbe;
-}
-
 class CharacterEngine : public QObject, public AgentServer {
     Q_OBJECT
 public:
@@ -73,16 +69,13 @@ signals:
     // The user chose other options in a figure's menu; they already apply.
     void optionsChosen(const vellori::CharacterOptions& options);
     // Each request submitted is started at most once and ended exactly once; `finished`
-    // is false when it was dropped, stopped or cut short.
-    void requestStarted(vellori::RequestId id);
+    // is false when it was dropped, stopped or cut short. A Speak starts with its words made.
+    void requestStarted(const QString& characterId, const vellori::Request& request);
     void requestEnded(vellori::RequestId id, bool finished);
     void shownChanged(const QString& characterId, bool shown);
     void speakingChanged(const QString& characterId, bool speaking);
 
 private:
-    // Looks inside for tests and benchmarks; defined on their side only.
-    friend class testing::EngineProbe;
-
     struct Client {
         QString owner;
         std::set<QString> characters;
@@ -117,8 +110,6 @@ private:
     std::map<QString, Slot> slots_;
     AgentClientId nextClient_ = 1;
     RequestId nextRequest_ = 1;
-    // Hears each request as it leaves the queue; set only by a test's probe.
-    std::function<void(const QString& characterId, const Request& request)> requestStarted_;
 };
 
 } // namespace vellori

@@ -26,27 +26,6 @@ const char* Request::name(Kind kind)
     return "";
 }
 
-QString Request::describe() const
-{
-    const QString operation = QLatin1String(name(kind));
-    switch (kind) {
-    case Kind::Show:
-    case Kind::Hide:
-        return operation;
-    case Kind::MoveTo:
-        if (speedMs == walkingPace)
-            return QStringLiteral("%1 %2 %3").arg(operation).arg(target.x()).arg(target.y());
-        return QStringLiteral("%1 %2 %3 %4").arg(operation).arg(target.x()).arg(target.y()).arg(speedMs);
-    case Kind::GestureAt:
-        return QStringLiteral("%1 %2 %3").arg(operation).arg(target.x()).arg(target.y());
-    case Kind::Play:
-    case Kind::Speak:
-    case Kind::Think:
-        return QStringLiteral("%1 %2").arg(operation, text);
-    }
-    return operation;
-}
-
 std::optional<Request> RequestQueue::takeNext()
 {
     if (pending_.empty())

@@ -37,8 +37,6 @@ struct Request {
 
     // The operation's name, as errors give it: "MoveTo".
     static const char* name(Kind kind);
-    // One line for logs and tests: "Play Greet", "MoveTo 55 175 1000".
-    QString describe() const;
 };
 
 class RequestQueue {
@@ -50,8 +48,6 @@ public:
     std::vector<RequestId> dropClient(AgentClientId client);
     std::vector<RequestId> drop(RequestId id);
     std::vector<RequestId> clear();
-    bool isEmpty() const { return pending_.empty(); }
-    size_t size() const { return pending_.size(); }
 
 private:
     std::vector<RequestId> dropIf(const std::function<bool(const Request&)>& condition);

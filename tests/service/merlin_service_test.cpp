@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
@@ -166,7 +167,7 @@ TEST_F(MerlinServiceTest, BadRequestsAreRefusedByNameAndNothingIsQueued)
         EXPECT_TRUE(answer.error.contains(refusal.error)) << refusal.method << ": " << qPrintable(answer.error.left(300));
     }
     EXPECT_TRUE(call("Play", {"Juggle"}).error.contains(QStringLiteral("Merlin has no animation 'Juggle'")));
-    EXPECT_EQ(probe.pendingRequests(merlin), 0u);
+    EXPECT_TRUE(probe.idle());
     EXPECT_EQ(service.openRequests(), 0u);
     EXPECT_FALSE(probe.figure(merlin)->isShown());
 }
@@ -195,8 +196,10 @@ TEST_F(MerlinServiceTest, AFloodIsRefusedBeyondSixtyFourWaitingAndTheWindowsStil
     EXPECT_EQ(service.waitingRequests(), maximumWaitingRequests);
 
     // A window's request during the flood is taken at once and waits its turn.
+    // Every request ends exactly once, so one that has not ended waits behind the speech.
+    QSignalSpy ended(&engine, &CharacterEngine::requestEnded);
     engine.speak(window, merlin, "The time, clicked during the flood");
-    EXPECT_EQ(probe.pendingRequests(merlin), size_t(maximumWaitingRequests) + 1);
+    EXPECT_EQ(ended.count(), 0) << "nothing was refused or dropped to make room for it";
     EXPECT_EQ(spoken, QStringList{"Reading the date"}) << "nothing cut the window's speech";
 }
 

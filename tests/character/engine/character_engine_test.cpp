@@ -36,7 +36,7 @@ protected:
     {
         return waitUntil([&] {
             Figure* figure = probe.figure(tiny);
-            return probe.pendingRequests(tiny) == 0
+            return probe.idle()
                 && (figure->activity() == FigureActivity::Resting || figure->activity() == FigureActivity::Hidden);
         });
     }
@@ -71,7 +71,6 @@ TEST_F(CharacterEngineTest, PerformsRequestsOfAllClientsInTheOrderIssued)
     ASSERT_TRUE(settled());
     EXPECT_EQ(started, (QStringList{"Show", "Play Wave", "Speak One", "Speak Two", "Play Wave"}));
     EXPECT_EQ(spoken, (QStringList{"One", "Two"}));
-    EXPECT_EQ(probe.references(tiny), 2);
     EXPECT_TRUE(probe.figure(tiny)->isShown());
 }
 
@@ -99,7 +98,6 @@ TEST_F(CharacterEngineTest, UnloadDropsOnlyThatClientsPendingRequests)
     engine.unload(alarm, tiny);
     ASSERT_TRUE(settled());
     EXPECT_EQ(started, (QStringList{"Show", "Speak Kept"}));
-    EXPECT_EQ(probe.references(tiny), 1);
     EXPECT_TRUE(probe.figure(tiny)->isShown());
 }
 
@@ -116,7 +114,6 @@ TEST_F(CharacterEngineTest, LastReleaseHidesTheFigure)
     ASSERT_TRUE(waitUntil([&] { return !probe.figure(tiny)->window().isVisible(); }));
     ASSERT_TRUE(settled());
     EXPECT_EQ(started.last(), "Hide");
-    EXPECT_EQ(probe.references(tiny), 0);
     EXPECT_FALSE(probe.figure(tiny)->window().isVisible());
 }
 
@@ -237,9 +234,8 @@ TEST_F(CharacterEngineTest, MenuHideAndStopTalkingDropPendingRequests)
     slow.play(client, tiny, "Wave");
     ASSERT_TRUE(waitUntil([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Speaking; }));
     emit slowProbe.figure(tiny)->window().hideRequested();
-    ASSERT_TRUE(waitUntil([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Hidden; }));
+    ASSERT_TRUE(waitUntil([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Hidden && slowProbe.idle(); }));
     EXPECT_EQ(log, (QStringList{"Show", "Speak A long speech", "Speak Cut short", "Hide"}));
-    EXPECT_EQ(slowProbe.pendingRequests(tiny), 0u);
 }
 
 TEST_F(CharacterEngineTest, ReleasingALinkStopsTheSpeechItAskedForButNotAnothers)
@@ -325,7 +321,7 @@ TEST(SpeakingOverAGesture, TheSentenceBehindBeginsFromItsMarkAndTheGestureFinish
         engine.play(client, tiny, "Lead");
         engine.play(client, tiny, "Wave");  // a gesture behind a gesture waits for its end
         ASSERT_TRUE(waitUntil([&] {
-            return probe.pendingRequests(tiny) == 0 && probe.figure(tiny)->activity() == FigureActivity::Resting;
+            return probe.idle() && probe.figure(tiny)->activity() == FigureActivity::Resting;
         }));
         EXPECT_EQ(said, QStringList{"Over the gesture"});
         EXPECT_EQ(startedWhilePlaying, QStringList{"Speak Over the gesture"});

@@ -39,7 +39,8 @@ protected:
         roles["pointRight"] = "Wave";
         character["roles"] = roles;
         file = folder.write("Tiny.acs", character);
-        QObject::connect(&engine, &CharacterEngine::requestStarted, [this](RequestId id) { events << QStringLiteral("start %1").arg(id); });
+        QObject::connect(&engine, &CharacterEngine::requestStarted,
+                         [this](const QString&, const Request& request) { events << QStringLiteral("start %1").arg(request.id); });
         QObject::connect(&engine, &CharacterEngine::requestEnded, [this](RequestId id, bool finished) {
             events << QStringLiteral("end %1 %2").arg(id).arg(finished ? "finished" : "stopped");
         });
@@ -127,7 +128,7 @@ TEST_F(EngineRequestIdsTest, StopTalkingEndsEverythingUnfinishedFromEveryClient)
     ASSERT_TRUE(ended(running));
     for (const RequestId id : {running, fromWindow, fromBus})
         EXPECT_TRUE(events.contains(QStringLiteral("end %1 stopped").arg(id))) << id;
-    EXPECT_EQ(probe.pendingRequests(tiny), 0u);
+    EXPECT_TRUE(waitUntil([&] { return probe.idle(); }));
 }
 
 TEST_F(EngineRequestIdsTest, AThoughtShowsItsWordsWithoutTheVoiceAndTheNextSpeechIsHeard)

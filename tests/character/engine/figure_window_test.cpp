@@ -31,7 +31,7 @@ protected:
     FigureWindow& window() { return probe.figure("Merlin")->window(); }
     bool resting()
     {
-        return waitUntil([&] { return probe.figure("Merlin")->activity() == FigureActivity::Resting && probe.pendingRequests("Merlin") == 0; }, 20000);
+        return waitUntil([&] { return probe.figure("Merlin")->activity() == FigureActivity::Resting && probe.idle(); }, 20000);
     }
 
     QStringList spoken;
