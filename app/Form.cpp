@@ -5,6 +5,17 @@
 
 namespace vellori {
 
+namespace {
+
+// A window the user minimised and the program shows or focuses again comes back in sight;
+// a window manager may refuse an activation alone.
+void bringOutOfMinimised(QWidget& window)
+{
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+}
+
+} // namespace
+
 Form::Form(Runtime& runtime, QString name) : runtime_(runtime), name_(std::move(name)) {}
 
 Form::~Form()
@@ -37,6 +48,7 @@ void Form::show()
     load();
     if (state_ == State::Unloading)
         return;  // showing does not stop an unload under way
+    bringOutOfMinimised(*window_);
     window_->show();
     window_->raise();
     window_->activateWindow();
@@ -75,6 +87,7 @@ bool Form::isEnabled() const
 void Form::setFocus()
 {
     FormWindow& target = window();
+    bringOutOfMinimised(target);
     target.raise();
     target.activateWindow();
 }

@@ -65,7 +65,12 @@ FormWindow::FormWindow(const QString& formName, const FormDesign& design,
     setObjectName(formName);
     setWindowTitle(design.caption);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    keepFromMinimising(*this);
+    // Some window managers offer minimising whatever the window asks (openbox draws the
+    // button on every titled window), and taskbars minimise the active window on a click on
+    // its entry. A window with an entry can be minimised: that entry brings it back. One
+    // without would be lost.
+    if (!design.inTaskbar)
+        keepFromMinimising(*this);
 
     // A window without a title bar still has its thin fixed border.
     const bool drawnBorder = design.frame == FormDesign::Frame::NoTitleBar;

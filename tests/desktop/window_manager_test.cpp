@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The windows under a real window manager: they stay where they opened, offer no
-// minimise or maximise, and a close request on a window without a close box leaves the
-// program with a main window.
+// maximise, come back from a minimise, and a close request on a window without a close box
+// leaves the program with a main window.
 
 #include <QPushButton>
+#include <QTest>
 
 #include "WindowFixture.h"
 #include "X11Desktop.h"
@@ -68,7 +69,7 @@ TEST_F(UnderWindowManager, ADragMovesAnOrdinaryWindowSoTheDragIsReal)
     EXPECT_NE(dragged(ordinary), before);
 }
 
-TEST_F(UnderWindowManager, WindowsStayWhereTheyOpenedAndCannotBeMinimisedOrMaximised)
+TEST_F(UnderWindowManager, WindowsStayWhereTheyOpenedAndCannotBeMaximised)
 {
     struct Case {
         Form* form;
@@ -91,10 +92,29 @@ TEST_F(UnderWindowManager, WindowsStayWhereTheyOpenedAndCannotBeMinimisedOrMaxim
         EXPECT_EQ(extents[2] > 4, c.closeBox) << "top frame " << extents[2];
         const QPoint before = desktop().screenPosition(window);
         EXPECT_EQ(dragged(window), before);
-        // openbox offers minimising whatever a window asks; the window comes straight back.
-        desktop().minimise(window);
-        EXPECT_TRUE(desktop().isViewable(window));
         c.form->hide();
+    }
+}
+
+// openbox draws a minimise button on every titled window, and a taskbar minimises the active
+// window on a click on its entry: every window has an entry to come back from.
+TEST_F(UnderWindowManager, AMinimisedWindowStaysInItsTaskbarEntryUntilBroughtBack)
+{
+    for (Form* form : {static_cast<Form*>(&forms.main()), static_cast<Form*>(&forms.remind())}) {
+        SCOPED_TRACE(form->name().toStdString());
+        QWidget& window = shown(*form);
+        const auto minimised = [&] { return (window.windowState() & Qt::WindowMinimized) && !desktop().isViewable(window); };
+        desktop().minimise(window);
+        EXPECT_TRUE(QTest::qWaitFor(minimised, 10000)) << "it did not stay minimised";
+        // The taskbar's entry, clicked, asks for it back.
+        desktop().activate(window);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return desktop().isViewable(window); }, 10000));
+        // So does the program when it brings the window forward (a second start of Vellori).
+        desktop().minimise(window);
+        ASSERT_TRUE(QTest::qWaitFor(minimised, 10000));
+        form->setFocus();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return desktop().isViewable(window) && !(window.windowState() & Qt::WindowMinimized); }, 10000));
+        form->hide();
     }
 }
 
