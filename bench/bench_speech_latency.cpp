@@ -19,7 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <pulse/pulseaudio.h>
 
-#include "character/speech/EspeakSynthesis.h"
+#include "character/speech/FliteSynthesis.h"
 #include "character/speech/SpeechBalloon.h"
 #include "character/speech/SpeechPresenter.h"
 
@@ -227,14 +227,25 @@ struct Spoken {
     SynthesizedSpeech synthesis;
 };
 
+// The voice of each run: espeak-ng's English, or the Flite voice the program prefers.
+VoiceSettings voiceOfEngine(int engine)
+{
+    VoiceSettings voice;
+    if (engine == 1) {
+        voice.engine = SpeechEngine::Flite;
+        voice.voice = QStringLiteral("rms");
+    }
+    return voice;
+}
+
 // Speaks `text` and notes when the balloon shows each of its words.
-Spoken speak(SpeechPresenter& presenter, SinkMonitor& monitor, const QString& text)
+Spoken speak(SpeechPresenter& presenter, SinkMonitor& monitor, const QString& text, const VoiceSettings& voice)
 {
     Spoken spoken;
     // espeak-ng carries pauses and intonation over from the text it said last, so a second
     // synthesis of the same text is the one that matches the presenter's, which follows it.
-    synthesizeWhole(text, {});
-    spoken.synthesis = synthesizeWhole(text, {});
+    synthesizeWhole(text, voice);
+    spoken.synthesis = synthesizeWhole(text, voice);
     spoken.wordShownUs.assign(spoken.synthesis.words.size(), -1);
     bool finished = false;
     const QMetaObject::Connection done
@@ -287,6 +298,12 @@ double worst(const std::vector<double>& values)
 
 void speechInStepWithTheSink(benchmark::State& state)
 {
+    const VoiceSettings voice = voiceOfEngine(int(state.range(0)));
+    if (voice.engine == SpeechEngine::Flite && !fliteVoices().contains(voice.voice)) {
+        state.SkipWithError("the Flite voice rms is not installed");
+        return;
+    }
+    state.SetLabel(voice.engine == SpeechEngine::Flite ? "flite rms" : "espeak-ng en");
     for (auto _ : state) {
         SinkMonitor monitor;
         // A null sink that has played nothing since it was loaded passes its monitor only
@@ -309,13 +326,14 @@ void speechInStepWithTheSink(benchmark::State& state)
             // As at the program's start: the character is loaded, then appears (about a
             // second) before the first Speak.
             SpeechPresenter presenter;
+            presenter.setVoice(voice);
             spin(1000);
             for (int round = 0; round < 2; ++round) {
                 for (const QString& sentence : sentences) {
                     moments.push_back(spoken.empty() ? Moment::FirstAfterStart
                                       : moments.size() == sentences.size() ? Moment::FirstAfterSilence
                                                                             : Moment::Later);
-                    spoken.push_back(speak(presenter, monitor, sentence));
+                    spoken.push_back(speak(presenter, monitor, sentence, voice));
                     spin(400);
                 }
                 if (round == 0)
@@ -379,7 +397,8 @@ void speechInStepWithTheSink(benchmark::State& state)
     }
 }
 
-BENCHMARK(speechInStepWithTheSink)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+// Argument 0: espeak-ng, 1: Flite.
+BENCHMARK(speechInStepWithTheSink)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

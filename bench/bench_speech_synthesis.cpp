@@ -4,7 +4,7 @@
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
-#include "character/speech/EspeakSynthesis.h"
+#include "character/speech/SpeechSynthesis.h"
 
 using namespace vellori;
 

@@ -26,7 +26,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VELLORI_HOMEPAGE})
 # (the X11 platform, the media backend's plugins, the speech data, the design fonts) is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "espeak-ng-data, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-pulseaudio, fonts-dejavu-core, fonts-liberation")
+    "espeak-ng-data, libflite1, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-pulseaudio, fonts-dejavu-core, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "gstreamer1.0-plugins-bad, timgm6mb-soundfont, fonts-comic-neue, fonts-urw-base35, hardinfo")
 

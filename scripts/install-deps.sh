@@ -11,7 +11,7 @@ set -euo pipefail
 run_packages=(
   g++ cmake make pkg-config ccache
   qt6-base-dev qt6-qpa-plugins qt6-svg-dev libqt6svg6 qt6-multimedia-dev
-  libespeak-ng-dev espeak-ng-data espeak-ng libpulse-dev libgstreamer1.0-dev
+  libespeak-ng-dev espeak-ng-data espeak-ng flite1-dev libflite1 libpulse-dev libgstreamer1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-pulseaudio timgm6mb-soundfont
   fonts-dejavu fonts-liberation fonts-comic-neue fonts-urw-base35 fontconfig

@@ -95,6 +95,11 @@ void CharacterEngine::load(AgentClientId id, const QString& characterId, const Q
         connect(figure, &Figure::shownChanged, this, [this, characterId](bool shown) { emit shownChanged(characterId, shown); });
         connect(figure, &Figure::hideRequested, this, [this, characterId] { hideNow(characterId); });
         connect(figure, &Figure::stopTalkingRequested, this, [this, characterId] { stopTalking(characterId); });
+        // "Try" in his voice menu: a sentence in the voice just chosen, after what he is saying.
+        connect(figure, &Figure::voiceTryRequested, this, [this, characterId] {
+            pushByEngine(slots_[characterId], Request::Kind::Speak, QStringLiteral("Hello! This is how I sound now."));
+            advance(characterId);
+        });
         figure->setOptions(options_);
         figure->setFullScreenArea(fullScreen_.fullScreenArea());
         connect(figure, &Figure::optionsChosen, this, [this](const CharacterOptions& options) {
@@ -312,10 +317,11 @@ void CharacterEngine::endDropped(const std::vector<RequestId>& dropped)
         emit requestEnded(id, false);
 }
 
-void CharacterEngine::pushByEngine(Slot& slot, Request::Kind kind)
+void CharacterEngine::pushByEngine(Slot& slot, Request::Kind kind, const QString& text)
 {
     Request request;
     request.kind = kind;
+    request.text = text;
     request.id = nextRequest_++;
     slot.queue.push(std::move(request));
 }

@@ -99,7 +99,7 @@ private:
     void hideNow(const QString& characterId);
     void stopRunningSpeech(Slot& slot);
     void endDropped(const std::vector<RequestId>& dropped);
-    void pushByEngine(Slot& slot, Request::Kind kind);
+    void pushByEngine(Slot& slot, Request::Kind kind, const QString& text = {});
 
     SpeechFactory speechFactory_;
     FullScreenWatch fullScreen_;

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <QSettings>
 
+#include "character/speech/VoiceCatalog.h"
+
 namespace vellori {
 
 namespace {
@@ -44,6 +46,14 @@ VoiceSettings withOptions(const VoiceSettings& voice, const CharacterOptions& op
     VoiceSettings adjusted = voice;
     adjusted.rate = std::clamp(voice.rate * options.voiceSpeed / 100, slowestRate, fastestRate);
     adjusted.volume = std::clamp(voice.volume * options.voiceVolume / 100, 0, loudestVolume);
+    adjusted.pitch = std::clamp(voice.pitch * options.voicePitch / 100, 0, 100);
+    if (voice.engine == SpeechEngine::Espeak)
+        adjusted.espeakFallback = voice.voice;
+    const QString name = options.voiceName.isEmpty() ? naturalVoiceName(installedVoices().fliteNames) : options.voiceName;
+    if (const std::optional<NamedVoice> chosen = parseVoiceName(name)) {
+        adjusted.engine = chosen->engine;
+        adjusted.voice = chosen->voice;
+    }
     return adjusted;
 }
 
@@ -60,6 +70,9 @@ CharacterOptions CharacterOptionsStore::load() const
     options.quiet = flagOr(settings.value(QStringLiteral("quiet")), defaults.quiet);
     options.stepAsideForFullScreen = flagOr(settings.value(QStringLiteral("stepAsideForFullScreen")), defaults.stepAsideForFullScreen);
     options.sizePercent = choiceOr(settings.value(QStringLiteral("size")), sizeChoices, defaults.sizePercent);
+    const QString voiceName = settings.value(QStringLiteral("voiceName")).toString();
+    options.voiceName = parseVoiceName(voiceName) ? voiceName : defaults.voiceName;
+    options.voicePitch = choiceOr(settings.value(QStringLiteral("voicePitch")), voicePitchChoices, defaults.voicePitch);
     return options;
 }
 
@@ -74,6 +87,8 @@ void CharacterOptionsStore::save(const CharacterOptions& options)
     settings.setValue(QStringLiteral("quiet"), options.quiet);
     settings.setValue(QStringLiteral("stepAsideForFullScreen"), options.stepAsideForFullScreen);
     settings.setValue(QStringLiteral("size"), options.sizePercent);
+    settings.setValue(QStringLiteral("voiceName"), options.voiceName);
+    settings.setValue(QStringLiteral("voicePitch"), options.voicePitch);
     settings.endGroup();
     settings.sync();
     if (settings.status() != QSettings::NoError)

@@ -16,6 +16,8 @@ struct CharacterOptions {
     bool quiet = false;                  // no idle gestures: he moves only when asked
     bool stepAsideForFullScreen = true;  // hidden while a full-screen window is active
     int sizePercent = 100;               // of his design size, on top of the screen scale
+    QString voiceName;       // "flite:rms", "espeak-ng:en+m3"; empty: the most natural installed
+    int voicePitch = 100;    // percent of the character's own pitch
 
     bool operator==(const CharacterOptions&) const = default;
 };
@@ -24,8 +26,11 @@ struct CharacterOptions {
 inline constexpr int voiceVolumeChoices[] = {25, 50, 75, 100};
 inline constexpr int voiceSpeedChoices[] = {70, 100, 130, 160};
 inline constexpr int sizeChoices[] = {100, 150, 200, 300};
+inline constexpr int voicePitchChoices[] = {70, 85, 100, 115, 130};
 
-// The character's own voice at the user's volume and speed.
+// The character's own voice at the user's volume, speed and pitch, in the voice the user
+// chose (or the most natural one installed); the character's espeak-ng voice says what a
+// Flite voice cannot.
 VoiceSettings withOptions(const VoiceSettings& voice, const CharacterOptions& options);
 
 // Kept in the user's settings file (INI, in the user's configuration folder).

@@ -129,6 +129,7 @@ Figure::Figure(std::shared_ptr<const CharacterData> character, std::unique_ptr<S
     connect(window_.get(), &FigureWindow::hideRequested, this, &Figure::hideRequested);
     connect(window_.get(), &FigureWindow::stopTalkingRequested, this, &Figure::stopTalkingRequested);
     connect(window_.get(), &FigureWindow::optionsChosen, this, &Figure::optionsChosen);
+    connect(window_.get(), &FigureWindow::voiceTryRequested, this, &Figure::voiceTryRequested);
 }
 
 void Figure::setOptions(const CharacterOptions& options)

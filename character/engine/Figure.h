@@ -76,6 +76,7 @@ signals:
     void stopTalkingRequested();
     // The user chose other options in the figure's menu.
     void optionsChosen(const vellori::CharacterOptions& options);
+    void voiceTryRequested();
 
 private:
     void appear();

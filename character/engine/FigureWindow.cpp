@@ -151,7 +151,8 @@ void FigureWindow::contextMenuEvent(QContextMenuEvent* event)
     const QAction* hide = menu.addAction(QStringLiteral("Hide"));
     const QAction* stopTalking = menu.addAction(QStringLiteral("Stop Talking"));
     menu.addSeparator();
-    addOptionEntries(menu, options_, [this](const CharacterOptions& options) { emit optionsChosen(options); });
+    addOptionEntries(menu, options_, [this](const CharacterOptions& options) { emit optionsChosen(options); },
+                     [this] { emit voiceTryRequested(); });
     menu.addSeparator();
     addMannerEntries(menu, options_,
                      {.optionsChosen = [this](const CharacterOptions& options) { emit optionsChosen(options); },

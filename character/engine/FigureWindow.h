@@ -37,6 +37,7 @@ signals:
     void hideRequested();
     void stopTalkingRequested();
     void optionsChosen(const vellori::CharacterOptions& options);
+    void voiceTryRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

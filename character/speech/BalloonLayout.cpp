@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
-#include "character/speech/EspeakSynthesis.h"
+#include "character/speech/SpeechSynthesis.h"
 
 namespace vellori {
 

@@ -125,27 +125,47 @@ bool applyVoice(const VoiceSettings& voice)
 
 } // namespace
 
-QString speakableText(const QString& text)
-{
-    QString speakable = text;
-    for (QChar& character : speakable) {
-        const char16_t code = character.unicode();
-        const bool control = code < 0x20 || (code >= 0x7f && code < 0xa0);
-        if (control && code != u'\n' && code != u'\t')
-            character = u' ';
-    }
-    return speakable;
-}
-
-void prepareSynthesis()
+void prepareEspeak(const VoiceSettings& voice)
 {
     std::lock_guard lock(libraryLock);
     if (openLibrary())
-        applyVoice({});
+        applyVoice(voice);
 }
 
-SynthesisOutcome synthesizeSpeech(const QString& text, const VoiceSettings& voice,
-                                  const ChunkConsumer& consume)
+QList<EspeakLanguage> espeakLanguages()
+{
+    std::lock_guard lock(libraryLock);
+    QList<EspeakLanguage> languages;
+    if (!openLibrary())
+        return languages;
+    for (const espeak_VOICE* const* voice = espeak_ListVoices(nullptr); voice && *voice; ++voice) {
+        // Each language's list starts with its priority byte, then the name.
+        const char* code = (*voice)->languages ? (*voice)->languages + 1 : nullptr;
+        if (code && *code && (*voice)->name)
+            languages.append({QString::fromUtf8(code), QString::fromUtf8((*voice)->name)});
+    }
+    return languages;
+}
+
+QStringList espeakVariants()
+{
+    std::lock_guard lock(libraryLock);
+    QStringList variants;
+    if (!openLibrary())
+        return variants;
+    espeak_VOICE wanted{};
+    wanted.languages = "variant";
+    for (const espeak_VOICE* const* voice = espeak_ListVoices(&wanted); voice && *voice; ++voice) {
+        // Identifiers read "!v/m3": the file name is what a voice name takes after "+".
+        const QString identifier = QString::fromUtf8((*voice)->identifier);
+        variants.append(identifier.section(u'/', -1));
+    }
+    variants.sort();
+    return variants;
+}
+
+SynthesisOutcome synthesizeWithEspeak(const QString& text, const VoiceSettings& voice,
+                                      const ChunkConsumer& consume)
 {
     const QString speakable = speakableText(text);
     const QByteArray utf8 = speakable.toUtf8();
@@ -163,18 +183,6 @@ SynthesisOutcome synthesizeSpeech(const QString& text, const VoiceSettings& voic
     if (synthesis.cancelled)
         return SynthesisOutcome::Cancelled;
     return result == EE_OK ? SynthesisOutcome::Completed : SynthesisOutcome::Failed;
-}
-
-SynthesizedSpeech synthesizeWhole(const QString& text, const VoiceSettings& voice)
-{
-    SynthesizedSpeech speech;
-    speech.outcome = synthesizeSpeech(text, voice, [&speech](SpeechChunk&& chunk) {
-        speech.pcm += chunk.pcm;
-        speech.words += chunk.words;
-        speech.mouths += chunk.mouths;
-        return true;
-    });
-    return speech;
 }
 
 } // namespace vellori

@@ -46,7 +46,10 @@ SpeechPresenter::~SpeechPresenter() = default;
 
 void SpeechPresenter::setVoice(const VoiceSettings& voice)
 {
+    if (voice == voice_)
+        return;
     voice_ = voice;
+    worker_.prepare(voice);
 }
 
 void SpeechPresenter::speak(const QString& text, const QRect& figure)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "character/speech/SynthesisWorker.h"
 
+#include <utility>
+
 namespace vellori {
 
 SynthesisWorker::SynthesisWorker(QObject* parent, qint64 marginSamples)
@@ -38,6 +40,15 @@ quint64 SynthesisWorker::start(const QString& text, const VoiceSettings& voice)
     return number;
 }
 
+void SynthesisWorker::prepare(const VoiceSettings& voice)
+{
+    {
+        std::lock_guard guard(lock_);
+        preparing_ = voice;
+    }
+    wake_.notify_one();
+}
+
 void SynthesisWorker::cancel()
 {
     {
@@ -69,7 +80,14 @@ bool SynthesisWorker::waitForRoom(quint64 job, qint64 produced)
 std::optional<SynthesisWorker::Job> SynthesisWorker::nextJob()
 {
     std::unique_lock guard(lock_);
-    wake_.wait(guard, [this] { return quitting_ || pending_.has_value(); });
+    wake_.wait(guard, [this] { return quitting_ || pending_ || preparing_; });
+    while (!quitting_ && !pending_ && preparing_) {
+        const VoiceSettings voice = *std::exchange(preparing_, std::nullopt);
+        guard.unlock();
+        prepareSynthesis(voice);
+        guard.lock();
+        wake_.wait(guard, [this] { return quitting_ || pending_ || preparing_; });
+    }
     if (quitting_)
         return std::nullopt;
     std::optional<Job> job = std::move(pending_);

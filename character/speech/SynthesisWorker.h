@@ -12,7 +12,7 @@
 #include <thread>
 #include <QObject>
 
-#include "character/speech/EspeakSynthesis.h"
+#include "character/speech/SpeechSynthesis.h"
 
 namespace vellori {
 
@@ -27,6 +27,8 @@ public:
 
     // Returns the job number that the signals of this text carry.
     quint64 start(const QString& text, const VoiceSettings& voice);
+    // Loads the voice's data while nothing is spoken, so that its first text need not wait.
+    void prepare(const VoiceSettings& voice);
     // Drops the pending text and cuts the running one short.
     void cancel();
     // The listener has reached `sample` of job `job`: synthesis may go on to the margin past it.
@@ -55,6 +57,7 @@ private:
     const qint64 marginSamples_;
     qint64 reached_ = 0;  // of the wanted job
     std::optional<Job> pending_;
+    std::optional<VoiceSettings> preparing_;
     bool quitting_ = false;
     quint64 lastNumber_ = 0;
     std::atomic<quint64> wantedJob_{0};

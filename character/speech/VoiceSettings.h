@@ -1,15 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// How a character sounds: read from its character file, handed to the speech synthesiser.
+// How a character sounds: read from its character file and the user's options, handed to
+// the speech synthesiser.
 
 #include <QString>
 
 namespace vellori {
 
+// espeak-ng speaks a hundred languages; Flite a few English voices that sound more natural.
+enum class SpeechEngine { Espeak, Flite };
+
 struct VoiceSettings {
-    QString voice = QStringLiteral("en");  // espeak-ng voice name, optionally with a variant ("en+m3")
-    int pitch = 50;                        // espeak-ng 0..100
-    int range = 50;                        // pitch range 0..100
+    SpeechEngine engine = SpeechEngine::Espeak;
+    // espeak-ng: a language with an optional variant ("en+m3"); Flite: a voice ("rms").
+    QString voice = QStringLiteral("en");
+    // The espeak-ng voice that says what a Flite voice cannot, or all of it if it fails.
+    QString espeakFallback = QStringLiteral("en");
+    int pitch = 50;                        // 0..100, 50 the voice's own
+    int range = 50;                        // pitch range 0..100 (espeak-ng)
     int rate = 160;                        // words per minute, 80..450
     int volume = 100;                      // 0..200
 

@@ -16,6 +16,7 @@
 #include "character/engine/CharacterOptionsMenu.h"
 #include "character/engine/FigureWindow.h"
 #include "character/engine/MannersMenu.h"
+#include "character/speech/VoiceCatalog.h"
 
 using namespace vellori;
 using namespace vellori::testing;
@@ -79,7 +80,8 @@ TEST(CharacterOptionsStore, KeepsWhatWasChosenAcrossStarts)
     SettingsFolder settings;
     EXPECT_EQ(CharacterOptionsStore().load(), CharacterOptions{});
     const CharacterOptions chosen{.voice = false, .voiceVolume = 50, .voiceSpeed = 130, .soundEffects = false,
-                                  .quiet = true, .stepAsideForFullScreen = false, .sizePercent = 150};
+                                  .quiet = true, .stepAsideForFullScreen = false, .sizePercent = 150,
+                                  .voiceName = "espeak-ng:en-gb+m3", .voicePitch = 85};
     CharacterOptionsStore().save(chosen);
     EXPECT_TRUE(QFile::exists(settings.file()));
     EXPECT_EQ(CharacterOptionsStore().load(), chosen);
@@ -91,7 +93,8 @@ TEST(CharacterOptionsStore, ReadsAnythingElseInTheFileAsTheDefault)
     QDir().mkpath(QFileInfo(settings.file()).path());
     QFile file(settings.file());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[Character]\nvoice=maybe\nvoiceVolume=1000\nvoiceSpeed=fast\nsoundEffects=false\nsize=7\nquiet=1\n\0\xff garbage");
+    file.write("[Character]\nvoice=maybe\nvoiceVolume=1000\nvoiceSpeed=fast\nsoundEffects=false\nsize=7\nquiet=1\n"
+               "voiceName=flite:../../tmp/evil\nvoicePitch=7\n\0\xff garbage");
     file.close();
     const CharacterOptions loaded = CharacterOptionsStore().load();
     EXPECT_TRUE(loaded.voice);
@@ -100,6 +103,8 @@ TEST(CharacterOptionsStore, ReadsAnythingElseInTheFileAsTheDefault)
     EXPECT_FALSE(loaded.soundEffects);
     EXPECT_EQ(loaded.sizePercent, 100);
     EXPECT_FALSE(loaded.quiet);
+    EXPECT_EQ(loaded.voiceName, QString());
+    EXPECT_EQ(loaded.voicePitch, 100);
 }
 
 TEST(CharacterOptions, ScaleTheCharactersOwnVoiceWithinTheSynthesisersBounds)
@@ -112,6 +117,40 @@ TEST(CharacterOptions, ScaleTheCharactersOwnVoiceWithinTheSynthesisersBounds)
     EXPECT_EQ(withOptions(VoiceSettings{.rate = 100}, {.voiceSpeed = 70}).rate, 80);
     EXPECT_EQ(withOptions(VoiceSettings{.rate = 400}, {.voiceSpeed = 160}).rate, 450);
     EXPECT_EQ(withOptions(own, {}).rate, 160);
+    EXPECT_EQ(withOptions(own, {.voicePitch = 130}).pitch, 52);
+    EXPECT_EQ(withOptions(VoiceSettings{.pitch = 90}, {.voicePitch = 130}).pitch, 100);
+}
+
+TEST(CharacterOptions, TheChosenVoiceNamesItsEngineAndTheCharactersOwnVoiceSaysWhatItCannot)
+{
+    const VoiceSettings own{.voice = "en+m3", .pitch = 32};
+    struct Case {
+        const char* chosen;
+        SpeechEngine engine;
+        const char* voice;
+    } const cases[] = {
+        {"flite:awb", SpeechEngine::Flite, "awb"},
+        {"espeak-ng:de+klatt", SpeechEngine::Espeak, "de+klatt"},
+        {"espeak-ng:en-gb", SpeechEngine::Espeak, "en-gb"},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.chosen);
+        const VoiceSettings voice = withOptions(own, {.voiceName = QString::fromLatin1(entry.chosen)});
+        EXPECT_EQ(voice.engine, entry.engine);
+        EXPECT_EQ(voice.voice, QString::fromLatin1(entry.voice));
+        EXPECT_EQ(voice.espeakFallback, own.voice);
+    }
+    for (const char* refused : {"flite:../x", "flite:", "espeak-ng:en;rm", "rms", "espeak-ng:a+b+c", "FLITE:awb"})
+        EXPECT_FALSE(parseVoiceName(QString::fromLatin1(refused))) << refused;
+}
+
+TEST(CharacterOptions, TheDefaultVoiceIsTheMostNaturalFliteVoiceInstalledElseHisOwn)
+{
+    EXPECT_EQ(naturalVoiceName({"awb", "kal", "kal16", "rms", "slt"}), "flite:awb");
+    EXPECT_EQ(naturalVoiceName({"kal16", "rms"}), "flite:rms");
+    EXPECT_EQ(naturalVoiceName({"kal", "slt"}), "flite:slt");
+    EXPECT_EQ(naturalVoiceName({"zzz"}), "flite:zzz");
+    EXPECT_EQ(naturalVoiceName({}), QString());
 }
 
 TEST(CharacterOptionsMenu, ShowsTheCurrentChoicesAndHandsBackTheChanged)
@@ -119,15 +158,17 @@ TEST(CharacterOptionsMenu, ShowsTheCurrentChoicesAndHandsBackTheChanged)
     const CharacterOptions current{.voice = true, .voiceVolume = 75, .voiceSpeed = 100, .soundEffects = true};
     std::vector<CharacterOptions> chosen;
     QMenu menu;
-    addOptionEntries(menu, current, [&](const CharacterOptions& options) { chosen.push_back(options); });
-    ASSERT_TRUE(entry(menu, "Voice") && entry(menu, "Voice Volume/75%") && entry(menu, "Voice Speed/100%")
+    int tries = 0;
+    addOptionEntries(menu, current, [&](const CharacterOptions& options) { chosen.push_back(options); },
+                     [&tries] { ++tries; });
+    ASSERT_TRUE(entry(menu, "Voice/Speak Aloud") && entry(menu, "Voice Volume/75%") && entry(menu, "Voice Speed/100%")
                 && entry(menu, "Sound Effects"));
-    EXPECT_TRUE(entry(menu, "Voice")->isChecked());
+    EXPECT_TRUE(entry(menu, "Voice/Speak Aloud")->isChecked());
     EXPECT_TRUE(entry(menu, "Voice Volume/75%")->isChecked());
     EXPECT_FALSE(entry(menu, "Voice Volume/100%")->isChecked());
     EXPECT_TRUE(entry(menu, "Voice Speed/100%")->isChecked());
 
-    entry(menu, "Voice")->trigger();
+    entry(menu, "Voice/Speak Aloud")->trigger();
     entry(menu, "Voice Volume/25%")->trigger();
     entry(menu, "Voice Speed/160%")->trigger();
     entry(menu, "Sound Effects")->trigger();
@@ -136,6 +177,40 @@ TEST(CharacterOptionsMenu, ShowsTheCurrentChoicesAndHandsBackTheChanged)
     EXPECT_EQ(chosen[1], (CharacterOptions{.voiceVolume = 25}));
     EXPECT_EQ(chosen[2], (CharacterOptions{.voiceVolume = 75, .voiceSpeed = 160}));
     EXPECT_EQ(chosen[3], (CharacterOptions{.voiceVolume = 75, .soundEffects = false}));
+    entry(menu, "Voice/Try")->trigger();
+    EXPECT_EQ(tries, 1);
+}
+
+TEST(CharacterOptionsMenu, OffersEveryInstalledVoiceAndItsPitchShowingTheChosen)
+{
+    const VoiceCatalog& installed = installedVoices();
+    ASSERT_FALSE(installed.espeakLanguages.isEmpty());
+    const CharacterOptions current{.voiceName = "espeak-ng:en-gb+m3", .voicePitch = 85};
+    std::vector<CharacterOptions> chosen;
+    QMenu menu;
+    addOptionEntries(menu, current, [&](const CharacterOptions& options) { chosen.push_back(options); });
+    QAction* english = entry(menu, "Voice/espeak-ng Language/English (Great Britain) (en-gb)");
+    QAction* german = entry(menu, "Voice/espeak-ng Language/German (de)");
+    ASSERT_TRUE(english && german && entry(menu, "Voice/espeak-ng Variant/m3") && entry(menu, "Voice/Pitch/85%"));
+    EXPECT_TRUE(english->isChecked());
+    EXPECT_TRUE(entry(menu, "Voice/espeak-ng Variant/m3")->isChecked());
+    EXPECT_TRUE(entry(menu, "Voice/Pitch/85%")->isChecked());
+    for (const VoiceChoice& flite : installed.flite) {
+        ASSERT_TRUE(entry(menu, "Voice/" + flite.label)) << flite.label.toStdString();
+        EXPECT_FALSE(entry(menu, "Voice/" + flite.label)->isChecked());
+    }
+
+    german->trigger();  // keeps the variant
+    entry(menu, "Voice/espeak-ng Variant/None")->trigger();
+    entry(menu, "Voice/Pitch/115%")->trigger();
+    ASSERT_EQ(chosen.size(), 3u);
+    EXPECT_EQ(chosen[0].voiceName, "espeak-ng:de+m3");
+    EXPECT_EQ(chosen[1].voiceName, "espeak-ng:en-gb");
+    EXPECT_EQ(chosen[2], (CharacterOptions{.voiceName = "espeak-ng:en-gb+m3", .voicePitch = 115}));
+    if (!installed.flite.isEmpty()) {
+        entry(menu, "Voice/" + installed.flite.last().label)->trigger();
+        EXPECT_EQ(chosen.back().voiceName, installed.flite.last().name);
+    }
 }
 
 TEST(MannersMenu, ShowsHisMannersAndHandsBackTheChanged)
@@ -196,7 +271,7 @@ TEST_F(CharacterOptionsInTheEngine, ChosenInHisRightClickMenuTheyApplyAndAreRepo
                      [&](const CharacterOptions& options) { reported.push_back(options); });
     FigureWindow& window = EngineProbe(engine).figure(tiny)->window();
     // The menu opens at the right click, as the user sees it; he turns the voice off.
-    chooseInNextMenu("Voice");
+    chooseInNextMenu("Voice/Speak Aloud");
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(10, 10), window.mapToGlobal(QPoint(10, 10)));
     QApplication::sendEvent(&window, &rightClick);
     ASSERT_EQ(reported.size(), 1u);
@@ -207,6 +282,18 @@ TEST_F(CharacterOptionsInTheEngine, ChosenInHisRightClickMenuTheyApplyAndAreRepo
     emit window.optionsChosen({.voice = false, .voiceSpeed = 70});
     EXPECT_EQ(speech->voice().rate, 105);
     EXPECT_EQ(engine.options().voiceSpeed, 70);
+}
+
+TEST_F(CharacterOptionsInTheEngine, TryInHisVoiceMenuSaysASentenceInTheVoiceJustChosen)
+{
+    FigureWindow& window = EngineProbe(engine).figure(tiny)->window();
+    engine.show(client, tiny, ShowArgument::Omitted);
+    emit window.optionsChosen({.voiceName = "espeak-ng:de"});
+    emit window.voiceTryRequested();
+    ASSERT_TRUE(waitUntil([&] { return spoken.size() == 1; }));
+    EXPECT_EQ(spoken.first(), "Hello! This is how I sound now.");
+    EXPECT_EQ(speech->voice().engine, SpeechEngine::Espeak);
+    EXPECT_EQ(speech->voice().voice, "de");
 }
 
 TEST_F(CharacterOptionsInTheEngine, SetAtStartTheyReachFiguresLoadedLater)

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "character/speech/EspeakSynthesis.h"
+#include "character/speech/SpeechSynthesis.h"
 #include "audio/PulseAudioOutput.h"
 #include "character/speech/SpeechPresenter.h"
 

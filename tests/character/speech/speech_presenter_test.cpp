@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ScriptedAudioOutput.h"
-#include "character/speech/EspeakSynthesis.h"
+#include "character/speech/SpeechSynthesis.h"
 #include "character/speech/SpeechBalloon.h"
 #include "character/speech/SpeechPresenter.h"
 #include "character/speech/SynthesisWorker.h"

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include "character/speech/EspeakSynthesis.h"
+#include "character/speech/SpeechSynthesis.h"
 #include "character/speech/SpeechTimeline.h"
 
 using namespace vellori;

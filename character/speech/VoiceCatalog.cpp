@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "character/speech/VoiceCatalog.h"
+
+#include <QRegularExpression>
+
+#include "character/speech/FliteSynthesis.h"
+
+namespace vellori {
+
+namespace {
+
+const QString flitePrefix = QStringLiteral("flite:");
+const QString espeakPrefix = QStringLiteral("espeak-ng:");
+
+QString fliteLabel(const QString& voice)
+{
+    static const QList<std::pair<QString, QString>> known{
+        {QStringLiteral("awb"), QStringLiteral("Scottish English, male")},
+        {QStringLiteral("rms"), QStringLiteral("American English, male, deep")},
+        {QStringLiteral("slt"), QStringLiteral("American English, female")},
+        {QStringLiteral("kal16"), QStringLiteral("American English, male, plainer")},
+        {QStringLiteral("kal"), QStringLiteral("American English, male, telephone quality")}};
+    for (const auto& [name, description] : known)
+        if (name == voice)
+            return voice + QStringLiteral(": ") + description;
+    return voice;
+}
+
+} // namespace
+
+const VoiceCatalog& installedVoices()
+{
+    static const VoiceCatalog catalog = [] {
+        VoiceCatalog found;
+        found.fliteNames = fliteVoices();
+        for (const QString& voice : found.fliteNames)
+            found.flite.append({voiceNameOf(SpeechEngine::Flite, voice), fliteLabel(voice)});
+        found.espeakLanguages = espeakLanguages();
+        found.espeakVariants = espeakVariants();
+        return found;
+    }();
+    return catalog;
+}
+
+std::optional<NamedVoice> parseVoiceName(const QString& name)
+{
+    // Language codes, variant file names and Flite voices: letters, digits, '-', '_' and one '+'.
+    static const QRegularExpression flite(QStringLiteral("^flite:([a-z0-9]{1,32})$"));
+    static const QRegularExpression espeak(QStringLiteral("^espeak-ng:([A-Za-z0-9_-]{1,32}(\\+[A-Za-z0-9_-]{1,32})?)$"));
+    if (const QRegularExpressionMatch match = flite.match(name); match.hasMatch())
+        return NamedVoice{SpeechEngine::Flite, match.captured(1)};
+    if (const QRegularExpressionMatch match = espeak.match(name); match.hasMatch())
+        return NamedVoice{SpeechEngine::Espeak, match.captured(1)};
+    return std::nullopt;
+}
+
+QString voiceNameOf(SpeechEngine engine, const QString& voice)
+{
+    switch (engine) {
+    case SpeechEngine::Flite:
+        return flitePrefix + voice;
+    case SpeechEngine::Espeak:
+        break;
+    }
+    return espeakPrefix + voice;
+}
+
+QString naturalVoiceName(const QStringList& fliteVoices)
+{
+    for (const char* preferred : {"awb", "rms", "slt", "kal16", "kal"})
+        if (fliteVoices.contains(QLatin1String(preferred)))
+            return voiceNameOf(SpeechEngine::Flite, QLatin1String(preferred));
+    return fliteVoices.isEmpty() ? QString() : voiceNameOf(SpeechEngine::Flite, fliteVoices.first());
+}
+
+} // namespace vellori
