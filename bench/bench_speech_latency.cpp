@@ -233,7 +233,7 @@ VoiceSettings voiceOfEngine(int engine)
     VoiceSettings voice;
     if (engine == 1) {
         voice.engine = SpeechEngine::Flite;
-        voice.voice = QStringLiteral("rms");
+        voice.voice = QStringLiteral("awb");
     }
     return voice;
 }
@@ -300,10 +300,10 @@ void speechInStepWithTheSink(benchmark::State& state)
 {
     const VoiceSettings voice = voiceOfEngine(int(state.range(0)));
     if (voice.engine == SpeechEngine::Flite && !fliteVoices().contains(voice.voice)) {
-        state.SkipWithError("the Flite voice rms is not installed");
+        state.SkipWithError("the Flite voice awb is not installed");
         return;
     }
-    state.SetLabel(voice.engine == SpeechEngine::Flite ? "flite rms" : "espeak-ng en");
+    state.SetLabel(voice.engine == SpeechEngine::Flite ? "flite awb" : "espeak-ng en");
     for (auto _ : state) {
         SinkMonitor monitor;
         // A null sink that has played nothing since it was loaded passes its monitor only

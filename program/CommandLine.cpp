@@ -13,7 +13,7 @@ const QString helpText = QStringLiteral(
     "Usage: vellori [--help | --version]\n"
     "       vellori [--wait] --say TEXT... | --say - | --think TEXT... | --read-selection\n"
     "       vellori [--wait] --play ANIMATION\n"
-    "       vellori --stop | --list-animations\n"
+    "       vellori --stop | --list-animations | --voice NAME | --list-voices\n"
     "\n"
     "Vellori is a talking desktop assistant: a clock, one alarm, one reminder and a media\n"
     "player, with Merlin the wizard who speaks them aloud.\n"
@@ -31,6 +31,9 @@ const QString helpText = QStringLiteral(
     "                      nothing is selected.\n"
     "  --stop              Everything queued stops, as his menu's Stop Talking does.\n"
     "  --list-animations   Print the names that --play takes.\n"
+    "  --voice NAME        Merlin speaks with that voice from his next sentence on, kept\n"
+    "                      as his menu's choice is (flite:awb, espeak-ng:en-gb+m3...).\n"
+    "  --list-voices       Print the voices that --voice takes.\n"
     "  --wait              End only once the request has ended. Comes before the text.\n"
     "\n"
     "Exit status: 0 when the request was taken (with --wait: when it finished), 1 when\n"
@@ -64,6 +67,10 @@ std::optional<ScriptRequest::Action> scriptAction(const QString& argument)
         return Action::ListAnimations;
     if (argument == QLatin1String("--read-selection"))
         return Action::ReadSelection;
+    if (argument == QLatin1String("--voice"))
+        return Action::ChooseVoice;
+    if (argument == QLatin1String("--list-voices"))
+        return Action::ListVoices;
     return std::nullopt;
 }
 
@@ -147,9 +154,15 @@ CommandLine CommandLine::parseScript(const QStringList& arguments, const QList<b
                 return refused(Request::RefuseUsage, QStringLiteral("vellori: --play needs the name of an animation.") + tryHelp);
             commandLine.script_.text = arguments[++index];
             break;
+        case Action::ChooseVoice:
+            if (index + 1 >= arguments.size() || arguments[index + 1].startsWith(QLatin1String("--")))
+                return refused(Request::RefuseUsage, QStringLiteral("vellori: --voice needs the name of a voice (vellori --list-voices names them).") + tryHelp);
+            commandLine.script_.text = arguments[++index];
+            break;
         case Action::Stop:
         case Action::ListAnimations:
         case Action::ReadSelection:
+        case Action::ListVoices:
             break;
         }
     }

@@ -10,10 +10,10 @@ namespace vellori {
 
 // A script's request for Merlin, carried to the running copy over the session bus.
 struct ScriptRequest {
-    enum class Action { Say, Think, Play, Stop, ListAnimations, ReadSelection };
+    enum class Action { Say, Think, Play, Stop, ListAnimations, ReadSelection, ChooseVoice, ListVoices };
 
     Action action = Action::Say;
-    QString text;                    // what to say or think, the animation to play
+    QString text;                    // what to say or think, the animation to play, the voice
     bool readsStandardInput = false; // `--say -`: the text comes from standard input
     bool waits = false;              // `--wait`: end once the request has ended
 };

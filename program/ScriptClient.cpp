@@ -160,8 +160,16 @@ int ask(const ScriptRequest& request, const QString& text)
             return failWith(*refused);
         return 0;
     }
+    case Action::ChooseVoice: {
+        QDBusPendingReply<> chosen = merlin.SetVoice(text);
+        if (const std::optional<QString> refused = refusal(chosen))
+            return failWith(*refused);
+        return 0;
+    }
+    case Action::ListVoices:
     case Action::ListAnimations: {
-        QDBusPendingReply<QStringList> names = merlin.Animations();
+        QDBusPendingReply<QStringList> names
+            = request.action == Action::ListVoices ? merlin.Voices() : merlin.Animations();
         if (const std::optional<QString> refused = refusal(names))
             return failWith(*refused);
         for (const QString& name : names.value())

@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "base/PlatformError.h"
+#include "character/speech/VoiceCatalog.h"
 
 namespace vellori {
 
@@ -43,6 +44,13 @@ MerlinService::MerlinService(CharacterEngine& engine, QString characterId, QStri
         if (characterId == characterId_)
             announce(QStringLiteral("Speaking"), speaking);
     }, Qt::QueuedConnection);
+    // A voice chosen in his menu is announced as one chosen through the bus.
+    connect(&engine_, &CharacterEngine::optionsChosen, this, [this] {
+        if (const QString now = voice(); now != announcedVoice_) {
+            announcedVoice_ = now;
+            announce(QStringLiteral("Voice"), now);
+        }
+    }, Qt::QueuedConnection);
 }
 
 MerlinService::~MerlinService()
@@ -58,6 +66,7 @@ bool MerlinService::exportOn(QDBusConnection bus)
     if (!bus.registerObject(objectPath, this, QDBusConnection::ExportScriptableContents))
         return false;
     bus_ = bus;
+    announcedVoice_ = voice();
     return true;
 }
 
@@ -74,6 +83,34 @@ bool MerlinService::isSpeaking() const
 int MerlinService::waitingRequests() const
 {
     return int(std::count_if(requests_.begin(), requests_.end(), [](const auto& entry) { return !entry.second; }));
+}
+
+QString MerlinService::voice()
+{
+    const CharacterData* character = engine_.character(characterId_);
+    return effectiveVoiceName(engine_.options().voiceName, installedVoices(),
+                              character ? character->voice : VoiceSettings{});
+}
+
+void MerlinService::setVoice(const QString& name)
+{
+    if (!isInstalledVoice(installedVoices(), name)) {
+        refuse({serviceErrors::unknownVoice, QStringLiteral("No voice '%1' is installed; Voices() lists them.").arg(name)});
+        return;
+    }
+    CharacterOptions options = engine_.options();
+    options.voiceName = name;
+    engine_.chooseOptions(options);
+}
+
+void MerlinService::SetVoice(const QString& name)
+{
+    setVoice(name);
+}
+
+QStringList MerlinService::Voices()
+{
+    return voiceNames(installedVoices());
 }
 
 uint MerlinService::Speak(const QString& text)
@@ -221,7 +258,7 @@ void MerlinService::onEnded(RequestId id, bool finished)
     emit RequestComplete(id, finished);
 }
 
-void MerlinService::announce(const QString& property, bool value)
+void MerlinService::announce(const QString& property, const QVariant& value)
 {
     if (!bus_)
         return;

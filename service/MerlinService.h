@@ -21,6 +21,7 @@ class MerlinService : public QObject, protected QDBusContext {
     Q_CLASSINFO("D-Bus Interface", "org.vellori.Vellori.Merlin1")
     Q_PROPERTY(bool Visible READ isVisible)
     Q_PROPERTY(bool Speaking READ isSpeaking)
+    Q_PROPERTY(QString Voice READ voice WRITE setVoice)
 public:
     static const QString busName;
     static const QString objectPath;
@@ -36,6 +37,10 @@ public:
 
     bool isVisible() const;
     bool isSpeaking() const;
+    // The voice he speaks with, as Voices() names it; setting it is the user's choice, kept
+    // with his options. An unknown name is refused and changes nothing.
+    QString voice();
+    void setVoice(const QString& name);
     // Bus requests queued and not yet started.
     int waitingRequests() const;
     // Bus requests that have not ended yet, running or waiting.
@@ -52,6 +57,10 @@ public slots:
     Q_SCRIPTABLE void Stop(uint id);
     Q_SCRIPTABLE void StopAll();
     Q_SCRIPTABLE QStringList Animations();
+    Q_SCRIPTABLE QStringList Voices();
+    // As setting Voice, with UnknownVoice for a name Voices() does not give: QtDBus sends
+    // no error of a property's setter.
+    Q_SCRIPTABLE void SetVoice(const QString& name);
 
 signals:
     Q_SCRIPTABLE void RequestStarted(uint id);
@@ -68,7 +77,7 @@ private:
     void onStarted(RequestId id);
     void onEnded(RequestId id, bool finished);
     // Each change as it happened, in order, even when it has changed back since.
-    void announce(const QString& property, bool value);
+    void announce(const QString& property, const QVariant& value);
 
     CharacterEngine& engine_;
     QString characterId_;
@@ -77,6 +86,7 @@ private:
     bool loaded_ = false;
     std::map<RequestId, bool> requests_;  // the bus's own requests, whether each has started
     std::optional<QDBusConnection> bus_;
+    QString announcedVoice_;
 };
 
 } // namespace vellori

@@ -23,6 +23,7 @@ inline const QString emptyText = QStringLiteral("org.vellori.Vellori.Error.Empty
 inline const QString unknownAnimation = QStringLiteral("org.vellori.Vellori.Error.UnknownAnimation");
 inline const QString unknownRequest = QStringLiteral("org.vellori.Vellori.Error.UnknownRequest");
 inline const QString busy = QStringLiteral("org.vellori.Vellori.Error.Busy");
+inline const QString unknownVoice = QStringLiteral("org.vellori.Vellori.Error.UnknownVoice");
 inline const QString failed = QStringLiteral("org.vellori.Vellori.Error.Failed");
 } // namespace serviceErrors
 

@@ -46,6 +46,12 @@ void CharacterEngine::setOptions(const CharacterOptions& options)
     }
 }
 
+void CharacterEngine::chooseOptions(const CharacterOptions& options)
+{
+    setOptions(options);
+    emit optionsChosen(options);
+}
+
 AgentClientId CharacterEngine::openClient(const QString& ownerWindow)
 {
     const AgentClientId id = nextClient_++;
@@ -102,10 +108,7 @@ void CharacterEngine::load(AgentClientId id, const QString& characterId, const Q
         });
         figure->setOptions(options_);
         figure->setFullScreenArea(fullScreen_.fullScreenArea());
-        connect(figure, &Figure::optionsChosen, this, [this](const CharacterOptions& options) {
-            setOptions(options);
-            emit optionsChosen(options);
-        });
+        connect(figure, &Figure::optionsChosen, this, &CharacterEngine::chooseOptions);
         slot.hideAfterRelease = std::make_unique<QTimer>();
         slot.hideAfterRelease->setSingleShot(true);
         slot.hideAfterRelease->setInterval(handOverMs);

@@ -64,9 +64,12 @@ public:
     // The user's voice and sound choices, for every figure now and to come.
     void setOptions(const CharacterOptions& options);
     const CharacterOptions& options() const { return options_; }
+    // The user chose other options (in a figure's menu, or through the bus): they apply
+    // at once and are reported, to be kept.
+    void chooseOptions(const CharacterOptions& options);
 
 signals:
-    // The user chose other options in a figure's menu; they already apply.
+    // The user chose other options; they already apply.
     void optionsChosen(const vellori::CharacterOptions& options);
     // Each request submitted is started at most once and ended exactly once; `finished`
     // is false when it was dropped, stopped or cut short. A Speak starts with its words made.

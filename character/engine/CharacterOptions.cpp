@@ -49,7 +49,7 @@ VoiceSettings withOptions(const VoiceSettings& voice, const CharacterOptions& op
     adjusted.pitch = std::clamp(voice.pitch * options.voicePitch / 100, 0, 100);
     if (voice.engine == SpeechEngine::Espeak)
         adjusted.espeakFallback = voice.voice;
-    const QString name = options.voiceName.isEmpty() ? naturalVoiceName(installedVoices().fliteNames) : options.voiceName;
+    const QString name = effectiveVoiceName(options.voiceName, installedVoices(), voice);
     if (const std::optional<NamedVoice> chosen = parseVoiceName(name)) {
         adjusted.engine = chosen->engine;
         adjusted.voice = chosen->voice;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "character/speech/EspeakSynthesis.h"
 
+#include <cstring>
+#include <QSet>
+
 #include <algorithm>
 #include <mutex>
 #include <optional>
@@ -138,11 +141,19 @@ QList<EspeakLanguage> espeakLanguages()
     QList<EspeakLanguage> languages;
     if (!openLibrary())
         return languages;
+    QSet<QString> seen;
     for (const espeak_VOICE* const* voice = espeak_ListVoices(nullptr); voice && *voice; ++voice) {
-        // Each language's list starts with its priority byte, then the name.
-        const char* code = (*voice)->languages ? (*voice)->languages + 1 : nullptr;
-        if (code && *code && (*voice)->name)
-            languages.append({QString::fromUtf8(code), QString::fromUtf8((*voice)->name)});
+        if (!(*voice)->languages || !(*voice)->name)
+            continue;
+        // A voice speaks one or more languages ("en-gb", then "en"), each a priority byte
+        // and a name; a zero priority ends the list.
+        for (const char* entry = (*voice)->languages; *entry; entry += std::strlen(entry + 1) + 2) {
+            const QString code = QString::fromUtf8(entry + 1);
+            if (!code.isEmpty() && !seen.contains(code)) {
+                seen.insert(code);
+                languages.append({code, QString::fromUtf8((*voice)->name)});
+            }
+        }
     }
     return languages;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "character/speech/VoiceCatalog.h"
 
+#include <algorithm>
 #include <QRegularExpression>
 
 #include "character/speech/FliteSynthesis.h"
@@ -63,6 +64,42 @@ QString voiceNameOf(SpeechEngine engine, const QString& voice)
         break;
     }
     return espeakPrefix + voice;
+}
+
+bool isInstalledVoice(const VoiceCatalog& catalog, const QString& name)
+{
+    const std::optional<NamedVoice> named = parseVoiceName(name);
+    if (!named)
+        return false;
+    switch (named->engine) {
+    case SpeechEngine::Flite:
+        return catalog.fliteNames.contains(named->voice);
+    case SpeechEngine::Espeak:
+        break;
+    }
+    const QString language = named->voice.section(u'+', 0, 0);
+    const QString variant = named->voice.section(u'+', 1);
+    const bool languageKnown = std::any_of(catalog.espeakLanguages.begin(), catalog.espeakLanguages.end(),
+                                           [&](const EspeakLanguage& known) { return known.code == language; });
+    return languageKnown && (variant.isEmpty() || catalog.espeakVariants.contains(variant));
+}
+
+QStringList voiceNames(const VoiceCatalog& catalog)
+{
+    QStringList names;
+    for (const VoiceChoice& voice : catalog.flite)
+        names << voice.name;
+    for (const EspeakLanguage& language : catalog.espeakLanguages)
+        names << voiceNameOf(SpeechEngine::Espeak, language.code);
+    return names;
+}
+
+QString effectiveVoiceName(const QString& chosen, const VoiceCatalog& catalog, const VoiceSettings& own)
+{
+    if (parseVoiceName(chosen))
+        return chosen;
+    const QString natural = naturalVoiceName(catalog.fliteNames);
+    return natural.isEmpty() ? voiceNameOf(SpeechEngine::Espeak, own.voice) : natural;
 }
 
 QString naturalVoiceName(const QStringList& fliteVoices)

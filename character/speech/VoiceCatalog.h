@@ -37,6 +37,15 @@ struct NamedVoice {
 std::optional<NamedVoice> parseVoiceName(const QString& name);
 QString voiceNameOf(SpeechEngine engine, const QString& voice);
 
+// Whether `name` is a voice of the catalog: a Flite voice, or an espeak-ng language with
+// no variant or one of the variants.
+bool isInstalledVoice(const VoiceCatalog& catalog, const QString& name);
+// Every name a voice may be chosen by: the Flite voices, then each espeak-ng language
+// (which may take a variant after '+').
+QStringList voiceNames(const VoiceCatalog& catalog);
+// The voice he speaks with: the chosen one, else the most natural installed, else his own.
+QString effectiveVoiceName(const QString& chosen, const VoiceCatalog& catalog, const VoiceSettings& own);
+
 // The most natural voice installed for a wizard: Flite's Scottish male voice "awb" (the
 // clearest of them, and a voice of the British Isles), else another Flite voice; empty when
 // there is none (the character's own espeak-ng voice then).

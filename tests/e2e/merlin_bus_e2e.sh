@@ -144,6 +144,9 @@ check_status 1 "empty" sh -c 'printf "  " | "$0" --say -' "$VELLORI_BIN"
 check_status 2 "needs the name" say --play
 check_status 2 "unexpected" say --stop --later
 say --list-animations | grep -qx Greet || fail "--list-animations does not list Greet"
+say --list-voices | grep -qx "espeak-ng:en" || fail "--list-voices does not list espeak-ng:en"
+check_status 1 "No voice 'flite:nosuchvoice' is installed" say --voice flite:nosuchvoice
+say --voice espeak-ng:en-gb || fail "--voice espeak-ng:en-gb was refused"
 check_status 1 "no session bus" env DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" "$VELLORI_BIN" --say "Hello"
 echo "$name: refusals end with 1, usage errors with 2"
 

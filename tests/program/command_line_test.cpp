@@ -85,6 +85,9 @@ TEST(CommandLine, ScriptRequestsGoToTheRunningCopy)
         {{"--stop"}, Action::Stop, ""},
         {{"--list-animations"}, Action::ListAnimations, ""},
         {{"--wait", "--read-selection"}, Action::ReadSelection, "", true},
+        {{"--voice", "flite:awb"}, Action::ChooseVoice, "flite:awb"},
+        {{"--voice", "espeak-ng:en-gb+m3"}, Action::ChooseVoice, "espeak-ng:en-gb+m3"},
+        {{"--list-voices"}, Action::ListVoices, ""},
     };
     for (const ScriptCase& script : cases) {
         const CommandLine commandLine = CommandLine::parse(script.arguments);
@@ -106,6 +109,8 @@ TEST(CommandLine, AScriptRequestThatCannotBeMadeIsAUsageErrorSaidInOneLine)
         {{"--play"}, "vellori: --play needs the name of an animation. Try 'vellori --help'.\n"},
         {{"--play", "--wait"}, "vellori: --play needs the name of an animation. Try 'vellori --help'.\n"},
         {{"--wait"}, "vellori: --wait needs a request to wait for. Try 'vellori --help'.\n"},
+        {{"--voice"}, "vellori: --voice needs the name of a voice (vellori --list-voices names them). Try 'vellori --help'.\n"},
+        {{"--voice", "--list-voices"}, "vellori: --voice needs the name of a voice (vellori --list-voices names them). Try 'vellori --help'.\n"},
         {{"--stop", "--say", "hi"}, "vellori: one request at a time: '--say' comes after another. Try 'vellori --help'.\n"},
         {{"--play", "Greet", "Wave"}, "vellori: unexpected 'Wave'. Try 'vellori --help'.\n"},
         {{"--stop", "-platform", "offscreen"}, "vellori: unexpected '-platform'. Try 'vellori --help'.\n"},

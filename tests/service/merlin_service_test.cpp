@@ -220,6 +220,42 @@ TEST_F(MerlinServiceTest, RequestsOfAClientThatHasGoneStillRunAndNothingIsLeftOv
     EXPECT_EQ(service.openRequests(), 0u);
 }
 
+TEST_F(MerlinServiceTest, HisVoiceIsChosenThroughTheBusKeptAsTheUsersAndAnUnknownOneIsRefused)
+{
+    const auto property = [this](const QString& method, const QStringList& arguments) {
+        return run(QStringLiteral("gdbus"), QStringList{"call", "--session", "--dest", MerlinService::busName, "--object-path",
+                                                        MerlinService::objectPath, "--method",
+                                                        "org.freedesktop.DBus.Properties." + method, MerlinService::interfaceName}
+                                                + arguments);
+    };
+    const Answer voices = call("Voices");
+    ASSERT_EQ(voices.status, 0) << qPrintable(voices.error);
+    EXPECT_TRUE(voices.output.contains("'espeak-ng:en'") && voices.output.contains("'espeak-ng:de'")) << qPrintable(voices.output);
+    EXPECT_EQ(call("SetVoice", {"espeak-ng:en+m3"}).status, 0);
+    EXPECT_EQ(engine.options().voiceName, "espeak-ng:en+m3");
+    const Answer before = property("Get", {"Voice"});
+    EXPECT_TRUE(before.output.contains("flite:") || before.output.contains("espeak-ng:")) << qPrintable(before.output);
+
+    startMonitor();
+    std::vector<CharacterOptions> kept;
+    QObject::connect(&engine, &CharacterEngine::optionsChosen, &engine, [&](const CharacterOptions& options) { kept.push_back(options); });
+    const Answer chosen = property("Set", {"Voice", "<'espeak-ng:de+m3'>"});
+    ASSERT_EQ(chosen.status, 0) << qPrintable(chosen.error);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].voiceName, "espeak-ng:de+m3");
+    EXPECT_EQ(property("Get", {"Voice"}).output.trimmed(), "(<'espeak-ng:de+m3'>,)");
+    EXPECT_TRUE(waitUntil([&] { return heard().contains("'Voice': <'espeak-ng:de+m3'>"); }, 30000)) << qPrintable(heard());
+
+    for (const char* unknown : {"espeak-ng:xx-nowhere", "espeak-ng:de+nosuchvariant", "flite:nosuchvoice", "flite:../../evil", ""}) {
+        const Answer refused = call("SetVoice", {QLatin1String(unknown)});
+        EXPECT_NE(refused.status, 0) << unknown;
+        EXPECT_TRUE(refused.error.contains("org.vellori.Vellori.Error.UnknownVoice")) << qPrintable(refused.error);
+        property("Set", {"Voice", QStringLiteral("<'%1'>").arg(QLatin1String(unknown))});
+    }
+    EXPECT_EQ(kept.size(), 1u);
+    EXPECT_EQ(engine.options().voiceName, "espeak-ng:de+m3");
+}
+
 // Methods, signals and properties as one line each: "method Speak s>u".
 QStringList outline(const QString& xml)
 {
@@ -263,7 +299,7 @@ TEST_F(MerlinServiceTest, TheInstalledInterfaceFileDescribesTheObjectAsItIs)
                                               MerlinService::objectPath});
     ASSERT_EQ(introspected.status, 0) << qPrintable(introspected.error);
     const QStringList live = outline(introspected.output);
-    EXPECT_EQ(live.size(), 14) << qPrintable(live.join('\n'));
+    EXPECT_EQ(live.size(), 17) << qPrintable(live.join('\n'));
     EXPECT_EQ(outline(QString::fromUtf8(installed.readAll())), live);
 }
 
