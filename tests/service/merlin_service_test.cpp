@@ -2,6 +2,10 @@
 // The service as another program meets it: gdbus in a process of its own on a private
 // session bus, calling the object that the engine stands behind.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -10,6 +14,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTest>
 #include <QXmlStreamReader>
 
 #include "EngineProbe.h"
@@ -187,12 +192,22 @@ TEST_F(MerlinServiceTest, AFloodIsRefusedBeyondSixtyFourWaitingAndTheWindowsStil
     const AgentClientId window = engine.openClient("Main_alrm");
     engine.load(window, merlin, file);
     engine.speak(window, merlin, "Reading the date");
-    ASSERT_TRUE(waitUntil([&] { return engine.isSpeaking(merlin); }));
-    const QString speak = QStringLiteral("gdbus call --session --dest %1 --object-path %2 --method %3.Speak -- \"Flood $i\" 2>&1")
-                              .arg(MerlinService::busName, MerlinService::objectPath, MerlinService::interfaceName);
-    const Answer flood = run("sh", {"-c", "for i in $(seq 70); do " + speak + "; done"});
-    EXPECT_EQ(flood.output.count(QStringLiteral("(uint32 ")), maximumWaitingRequests) << qPrintable(flood.output.right(500));
-    EXPECT_EQ(flood.output.count(serviceErrors::busy), 70 - maximumWaitingRequests);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !spoken.isEmpty(); }, 30000));
+    // All at once from one client, so the flood is over long before the speech ends even
+    // on a busy machine.
+    QDBusConnection flooder = bus.connect(QStringLiteral("flooder"));
+    std::vector<QDBusPendingCall> flood;
+    for (int i = 1; i <= 70; ++i) {
+        QDBusMessage speak = QDBusMessage::createMethodCall(MerlinService::busName, MerlinService::objectPath,
+                                                            MerlinService::interfaceName, QStringLiteral("Speak"));
+        speak << QStringLiteral("Flood %1").arg(i);
+        flood.push_back(flooder.asyncCall(speak, 120000));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::all_of(flood.begin(), flood.end(), [](const QDBusPendingCall& call) { return call.isFinished(); }); }, 120000));
+    const auto refused = std::count_if(flood.begin(), flood.end(), [](const QDBusPendingCall& call) { return call.error().name() == serviceErrors::busy; });
+    const auto taken = std::count_if(flood.begin(), flood.end(), [](const QDBusPendingCall& call) { return !call.isError(); });
+    EXPECT_EQ(taken, maximumWaitingRequests);
+    EXPECT_EQ(refused, 70 - maximumWaitingRequests);
     EXPECT_EQ(service.waitingRequests(), maximumWaitingRequests);
 
     // A window's request during the flood is taken at once and waits its turn.
