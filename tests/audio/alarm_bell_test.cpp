@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "EventLoopStall.h"
 #include "SinkMonitor.h"
 #include "WarningLog.h"
 #include "audio/AlarmBell.h"
@@ -164,29 +165,6 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSound{"header_only", headerOnlyWave(), "no sound"},
                       BadSound{"a_blip", squareWave(10), "holds no sound"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// The longest the event loop went without running a 20 ms timer while `work` ran through
-// `spanMs` of wall time, calling it every 100 ms.
-qint64 longestStall(qint64 spanMs, const std::function<void()>& work)
-{
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer ping;
-    ping.setInterval(20);
-    QObject::connect(&ping, &QTimer::timeout, [&] {
-        longest = std::max(longest, clock.elapsed() - last);
-        last = clock.elapsed();
-    });
-    QTimer worker;
-    worker.setInterval(100);
-    QObject::connect(&worker, &QTimer::timeout, work);
-    ping.start();
-    worker.start();
-    QTest::qWait(int(spanMs));
-    return std::max(longest, clock.elapsed() - last);
-}
 
 // The real stream on a sound server of the test's own, so that the silence after the bell
 // is not broken by another test's sound.

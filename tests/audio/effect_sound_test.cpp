@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include "EventLoopStall.h"
 #include "SinkMonitor.h"
 #include "audio/EffectSoundPlayer.h"
 #include "audio/WaveSound.h"
@@ -16,6 +17,7 @@
 namespace vellori {
 namespace {
 
+using testing::longestStall;
 using testing::MonitorRecording;
 using testing::PrivateSoundServer;
 
@@ -94,29 +96,6 @@ bool loud(const QByteArray& recording)
         if (std::abs(samples[index]) > 3000)
             return true;
     return false;
-}
-
-// The longest the event loop went without running a 20 ms timer while `work` ran through
-// `spanMs` of wall time, calling it every 100 ms.
-qint64 longestStall(qint64 spanMs, const std::function<void()>& work)
-{
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer ping;
-    ping.setInterval(20);
-    QObject::connect(&ping, &QTimer::timeout, [&] {
-        longest = std::max(longest, clock.elapsed() - last);
-        last = clock.elapsed();
-    });
-    QTimer worker;
-    worker.setInterval(100);
-    QObject::connect(&worker, &QTimer::timeout, work);
-    ping.start();
-    worker.start();
-    QTest::qWait(int(spanMs));
-    return std::max(longest, clock.elapsed() - last);
 }
 
 TEST(EffectSoundsOnTheSoundServer, PlayAndAHungServerHoldsNothingUp)
