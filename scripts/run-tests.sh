@@ -19,6 +19,7 @@ passed=0
 failed=0
 skipped=0
 failures=()   # what failed, named again at the end where a short log still shows it
+details=()    # the first lines of what failing tests said, for the same short log
 timings=()    # "part seconds"
 
 wanted() { [[ "$parts" == *" $1 "* ]]; }
@@ -42,6 +43,8 @@ run_ctest() {  # label build-folder [ctest arguments]
         broken=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
         passed=$((passed + total - broken)); failed=$((failed + broken))
         while read -r line; do failures+=("$label: $line"); done < <(sed -n '/^The following tests FAILED:/,$p' "$log" | grep -E '^[[:space:]]+[0-9]+ - ')
+        # A test's failure with its expected and actual values, a few lines each.
+        while IFS= read -r line; do details+=("$label: $line"); done < <(grep -E -A5 ': Failure$' "$log" | head -n 60)
     else
         echo "=== $label: ctest did not run"; failed=$((failed + 1)); failures+=("$label: ctest did not run")
     fi
@@ -88,6 +91,7 @@ run_scenarios() {
 }
 wanted e2e && timed e2e run_scenarios
 
+for detail in "${details[@]}"; do echo "  $detail"; done
 for failure in "${failures[@]}"; do echo "FAILED $failure"; done
 for timing in "${timings[@]}"; do echo "time ${timing% *}: ${timing##* } s"; done
 echo "$passed passed, $failed failed, $skipped skipped"
@@ -95,6 +99,7 @@ if [ -n "${VELLORI_TEST_RESULTS:-}" ]; then
     {
         echo "totals $passed $failed $skipped"
         for failure in "${failures[@]}"; do echo "failure $failure"; done
+        for detail in "${details[@]}"; do echo "detail $detail"; done
         for timing in "${timings[@]}"; do echo "time $timing"; done
     } >>"$VELLORI_TEST_RESULTS"
 fi

@@ -85,8 +85,10 @@ fi
 awk -v total=$((SECONDS - started)) '
     $1 == "totals" { passed += $2; failed += $3; skipped += $4 }
     $1 == "failure" { $1 = ""; print "FAILED" $0 }
+    $1 == "detail" { sub(/^detail /, ""); details = details "  " $0 "\n" }
     $1 == "time" { times = times sprintf("  %-28s %5d s%s\n", $2, $3, $4 == "" ? "" : sprintf("  (%d s of processor time)", $4)) }
     END {
+        if (details != "") printf "What the failing tests said:\n%s", details
         printf "Phases (wall clock; the sanitizer build ran beside the tests):\n%s", times
         printf "  %-28s %5d s\n", "whole test command", total
         printf "%d passed, %d failed, %d skipped\n", passed, failed, skipped

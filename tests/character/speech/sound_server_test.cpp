@@ -100,12 +100,17 @@ TEST_F(SoundServer, SpokenSentenceIsHeardAtTheSink)
 // moment, with the tone's length so far at the sink's monitor. The monitor gets the sound
 // when the sink takes it, a sink latency ahead of its playing, and the recorder passes it
 // on a few milliseconds late: both are far inside the bound (here the median offset is
-// 10 to 30 ms).
-TEST_F(SoundServer, PlayedPositionIsWhatTheSinkHasPlayed)
+// 10 to 30 ms). The sink is this test's alone: another test's sound in the silence before
+// the tone would be taken for its onset.
+TEST(SoundServerOfItsOwn, PlayedPositionIsWhatTheSinkHasPlayed)
 {
+    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
+        GTEST_SKIP() << "no pulseaudio to start";
+    PrivateSoundServer server;
+    ASSERT_TRUE(server.isRunning());
     constexpr qint64 boundMs = 100;
     const QByteArray tone = toneOf(1000);
-    MonitorRecording recording(sink_);
+    MonitorRecording recording(server.sink(), server.address());
     PulseAudioOutput output;
 
     enum class Ending { PlayedWhole, CutShort };
