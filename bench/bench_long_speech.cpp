@@ -17,6 +17,7 @@
 #include "character/engine/CharacterEngine.h"
 #include "character/engine/CharacterLibrary.h"
 #include "character/engine/Figure.h"
+#include "character/engine/FigureWindow.h"
 #include "tests/support/EngineProbe.h"
 
 using namespace vellori;
@@ -94,7 +95,7 @@ int main(int argc, char* argv[])
     const double speakingSeconds = spoken.elapsed() / 1000.0;
     // Cut short, as the user does with a click on him: the speech's memory must come back.
     if (!ended)
-        emit probe.figure(QStringLiteral("Merlin"))->stopTalkingRequested();
+        emit probe.figure(QStringLiteral("Merlin"))->window().stopTalkingRequested();
     runFor(5000);
     const double after = residentMegabytes();
     std::printf("%d characters, %s after %.0f s: idle %.1f MB, highest while speaking %.1f MB (+%.1f), after %.1f MB (%+.1f)\n",

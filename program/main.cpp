@@ -153,7 +153,7 @@ int main(int argc, char* argv[])
     CharacterEngine characters(characterFiles);
     // Where the windows' points for Merlin put him beside them at scale 1.
     characters.setLayoutScreen(QSize(1280, 1024));
-    CharacterOptionsStore characterOptions;
+    CharacterOptionsStore characterOptions(merlin.id);
     characters.setOptions(characterOptions.load());
     QObject::connect(&characters, &CharacterEngine::optionsChosen, &application,
                      [&](const CharacterOptions& options) { characterOptions.save(options); });

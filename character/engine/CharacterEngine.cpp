@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "base/PlatformError.h"
+#include "character/engine/Figure.h"
+#include "character/engine/FigureWindow.h"
 #include "character/engine/ScreenPlacement.h"
 #include "character/speech/SpeechPresenter.h"
 
@@ -93,22 +95,23 @@ void CharacterEngine::load(AgentClientId id, const QString& characterId, const Q
     std::shared_ptr<const CharacterData> character = library_.load(file);
     Slot& slot = slots_[characterId];
     if (!slot.figure) {
-        slot.figure = std::make_unique<Figure>(std::move(character), speechFactory_(), this);
+        slot.figure = std::make_unique<Figure>(std::move(character), speechFactory_(), slot.queue, this);
         Figure* figure = slot.figure.get();
         figure->setObjectName(characterId);
-        figure->setUpcoming([this, characterId] { return slots_[characterId].queue.peek(); });
         connect(figure, &Figure::requestDone, this, [this, characterId] { onRequestDone(characterId); });
         connect(figure, &Figure::shownChanged, this, [this, characterId](bool shown) { emit shownChanged(characterId, shown); });
-        connect(figure, &Figure::hideRequested, this, [this, characterId] { hideNow(characterId); });
-        connect(figure, &Figure::stopTalkingRequested, this, [this, characterId] { stopTalking(characterId); });
+        figure->setOptions(options_);
+        figure->setFullScreenArea(fullScreen_.fullScreenArea());
+        // His menu speaks to the engine: a hide or a stop clears the queue first.
+        const FigureWindow* window = &figure->window();
+        connect(window, &FigureWindow::hideRequested, this, [this, characterId] { hideNow(characterId); });
+        connect(window, &FigureWindow::stopTalkingRequested, this, [this, characterId] { stopTalking(characterId); });
+        connect(window, &FigureWindow::optionsChosen, this, &CharacterEngine::chooseOptions);
         // "Try" in his voice menu: a sentence in the voice just chosen, after what he is saying.
-        connect(figure, &Figure::voiceTryRequested, this, [this, characterId] {
+        connect(window, &FigureWindow::voiceTryRequested, this, [this, characterId] {
             pushByEngine(slots_[characterId], Request::Kind::Speak, QStringLiteral("Hello! This is how I sound now."));
             advance(characterId);
         });
-        figure->setOptions(options_);
-        figure->setFullScreenArea(fullScreen_.fullScreenArea());
-        connect(figure, &Figure::optionsChosen, this, &CharacterEngine::chooseOptions);
         slot.hideAfterRelease = std::make_unique<QTimer>();
         slot.hideAfterRelease->setSingleShot(true);
         slot.hideAfterRelease->setInterval(handOverMs);

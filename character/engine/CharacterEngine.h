@@ -16,12 +16,13 @@
 #include "character/AgentServer.h"
 #include "character/engine/CharacterLibrary.h"
 #include "character/engine/CharacterOptions.h"
-#include "character/engine/Figure.h"
 #include "character/engine/FullScreenWatch.h"
 #include "character/engine/RequestQueue.h"
 #include "character/speech/SpeechChannel.h"
 
 namespace vellori {
+
+class Figure;
 
 class CharacterEngine : public QObject, public AgentServer {
     Q_OBJECT
@@ -84,8 +85,8 @@ private:
         std::set<QString> characters;
     };
     struct Slot {
+        RequestQueue queue;  // before the figure, which reads it to its end
         std::unique_ptr<Figure> figure;
-        RequestQueue queue;
         int references = 0;
         // The last release hides him only if no window takes him over meanwhile.
         std::unique_ptr<QTimer> hideAfterRelease;

@@ -92,7 +92,7 @@ void CharacterOptionsStore::save(const CharacterOptions& options)
     settings.endGroup();
     settings.sync();
     if (settings.status() != QSettings::NoError)
-        qWarning("Merlin's options cannot be saved in %s", qUtf8Printable(settings.fileName()));
+        qWarning("%s's options cannot be saved in %s", qUtf8Printable(characterName_), qUtf8Printable(settings.fileName()));
 }
 
 } // namespace vellori

@@ -3,6 +3,9 @@
 // What the user chose for the character in his right-click menu, and where it is kept
 // across starts (the user's settings, through QSettings).
 
+#include <utility>
+#include <QString>
+
 #include "character/speech/VoiceSettings.h"
 
 namespace vellori {
@@ -36,9 +39,15 @@ VoiceSettings withOptions(const VoiceSettings& voice, const CharacterOptions& op
 // Kept in the user's settings file (INI, in the user's configuration folder).
 class CharacterOptionsStore {
 public:
+    // `characterName` names him when his options cannot be kept.
+    explicit CharacterOptionsStore(QString characterName) : characterName_(std::move(characterName)) {}
+
     // A setting that is missing or not one of the menu's choices reads as its default.
     CharacterOptions load() const;
     void save(const CharacterOptions& options);
+
+private:
+    QString characterName_;
 };
 
 } // namespace vellori

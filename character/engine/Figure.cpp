@@ -76,13 +76,15 @@ QPoint clampToScreen(QPoint topLeft, QSize size, const QRect& available)
     return QPoint(x, y);
 }
 
-Figure::Figure(std::shared_ptr<const CharacterData> character, std::unique_ptr<SpeechChannel> speech, QObject* parent)
+Figure::Figure(std::shared_ptr<const CharacterData> character, std::unique_ptr<SpeechChannel> speech,
+               const RequestQueue& upcoming, QObject* parent)
     : QObject(parent)
     , character_(std::move(character))
     , speech_(std::move(speech))
     , sounds_(std::make_unique<EffectSoundPlayer>())
     , window_(std::make_unique<FigureWindow>(character_->name, character_->size))
     , renderer_(character_)
+    , upcoming_(upcoming)
     , pose_(FigurePose::rest(*character_))
 {
     speech_->setVoice(character_->voice);
@@ -126,10 +128,6 @@ Figure::Figure(std::shared_ptr<const CharacterData> character, std::unique_ptr<S
         keepOnScreens();
     });
     connect(qApp, &QGuiApplication::screenRemoved, this, &Figure::keepOnScreens, Qt::QueuedConnection);
-    connect(window_.get(), &FigureWindow::hideRequested, this, &Figure::hideRequested);
-    connect(window_.get(), &FigureWindow::stopTalkingRequested, this, &Figure::stopTalkingRequested);
-    connect(window_.get(), &FigureWindow::optionsChosen, this, &Figure::optionsChosen);
-    connect(window_.get(), &FigureWindow::voiceTryRequested, this, &Figure::voiceTryRequested);
 }
 
 void Figure::setOptions(const CharacterOptions& options)
@@ -348,9 +346,9 @@ void Figure::onFrame()
 bool Figure::speechMayBeginAt(int elapsedMs) const
 {
     const std::optional<int> speakFrom = character_->animation(playing_)->speakFrom;
-    if (!requestActive_ || !speakFrom || elapsedMs < *speakFrom || !upcoming_)
+    if (!requestActive_ || !speakFrom || elapsedMs < *speakFrom)
         return false;
-    const Request* next = upcoming_();
+    const Request* next = upcoming_.peek();
     return next && next->kind == Request::Kind::Speak;
 }
 
@@ -411,7 +409,7 @@ void Figure::onClipEnded()
         return finishRequest();
     case FigureActivity::Playing: {
         const QString& continuation = character_->animation(playing_)->continuedBy;
-        const Request* next = upcoming_ ? upcoming_() : nullptr;
+        const Request* next = upcoming_.peek();
         if (!continuation.isEmpty() && next && next->kind == Request::Kind::Play
             && next->text.compare(continuation, Qt::CaseInsensitive) == 0) {
             holdingPose_ = true;

@@ -36,8 +36,10 @@ QPoint clampToScreen(QPoint topLeft, QSize size, const QRect& available);
 class Figure : public QObject {
     Q_OBJECT
 public:
+    // `upcoming` holds the requests waiting behind the one performed: a gesture may hand
+    // over to the sentence or the continuation queued next.
     Figure(std::shared_ptr<const CharacterData> character, std::unique_ptr<SpeechChannel> speech,
-           QObject* parent = nullptr);
+           const RequestQueue& upcoming, QObject* parent = nullptr);
     ~Figure() override;
 
     // Starts one request; requestDone() follows when it is over (possibly at once).
@@ -45,8 +47,6 @@ public:
     // Ends the running request now, speech included, leaving him where he stands.
     void interrupt();
     void stopTalking();
-    // Lets a finished animation hold its last pose when its continuation comes next.
-    void setUpcoming(std::function<const Request*()> upcoming) { upcoming_ = std::move(upcoming); }
     // Replaces the Qt Multimedia player of animation sounds (tests need no audio).
     void setSoundPlayer(std::unique_ptr<SoundPlayer> sounds) { sounds_ = std::move(sounds); }
     // Where the active full-screen window is, if one is: on his screen, and unless the
@@ -72,11 +72,6 @@ public:
 signals:
     void requestDone();
     void shownChanged(bool shown);
-    void hideRequested();
-    void stopTalkingRequested();
-    // The user chose other options in the figure's menu.
-    void optionsChosen(const vellori::CharacterOptions& options);
-    void voiceTryRequested();
 
 private:
     void appear();
@@ -121,7 +116,7 @@ private:
     CharacterOptions options_;
     std::unique_ptr<FigureWindow> window_;
     FigureRenderer renderer_;
-    std::function<const Request*()> upcoming_;
+    const RequestQueue& upcoming_;
 
     FigureActivity activity_ = FigureActivity::Hidden;
     bool shown_ = false;

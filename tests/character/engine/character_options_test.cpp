@@ -78,13 +78,13 @@ void chooseInNextMenu(const QString& path)
 TEST(CharacterOptionsStore, KeepsWhatWasChosenAcrossStarts)
 {
     SettingsFolder settings;
-    EXPECT_EQ(CharacterOptionsStore().load(), CharacterOptions{});
+    EXPECT_EQ(CharacterOptionsStore(tiny).load(), CharacterOptions{});
     const CharacterOptions chosen{.voice = false, .voiceVolume = 50, .voiceSpeed = 130, .soundEffects = false,
                                   .quiet = true, .stepAsideForFullScreen = false, .sizePercent = 150,
                                   .voiceName = "espeak-ng:en-gb+m3", .voicePitch = 85};
-    CharacterOptionsStore().save(chosen);
+    CharacterOptionsStore(tiny).save(chosen);
     EXPECT_TRUE(QFile::exists(settings.file()));
-    EXPECT_EQ(CharacterOptionsStore().load(), chosen);
+    EXPECT_EQ(CharacterOptionsStore(tiny).load(), chosen);
 }
 
 TEST(CharacterOptionsStore, ReadsAnythingElseInTheFileAsTheDefault)
@@ -96,7 +96,7 @@ TEST(CharacterOptionsStore, ReadsAnythingElseInTheFileAsTheDefault)
     file.write("[Character]\nvoice=maybe\nvoiceVolume=1000\nvoiceSpeed=fast\nsoundEffects=false\nsize=7\nquiet=1\n"
                "voiceName=flite:../../tmp/evil\nvoicePitch=7\n\0\xff garbage");
     file.close();
-    const CharacterOptions loaded = CharacterOptionsStore().load();
+    const CharacterOptions loaded = CharacterOptionsStore(tiny).load();
     EXPECT_TRUE(loaded.voice);
     EXPECT_EQ(loaded.voiceVolume, 100);
     EXPECT_EQ(loaded.voiceSpeed, 100);

@@ -48,7 +48,7 @@ protected:
         character["animations"] = animations;
         figure = std::make_unique<Figure>(
             std::make_shared<const CharacterData>(CharacterParser::parseFile(folder.write("Tiny.acs", character))),
-            std::make_unique<FakeSpeech>(&spoken));
+            std::make_unique<FakeSpeech>(&spoken), upcoming);
         figure->setSoundPlayer(std::make_unique<RecordingSoundPlayer>(&sounds, &playedAtMs, &clock));
         QObject::connect(figure.get(), &Figure::requestDone, figure.get(), [this] { ++done; });
         perform(Request::Kind::Show);
@@ -65,6 +65,7 @@ protected:
     }
 
     CharacterFolder folder;
+    RequestQueue upcoming;
     QStringList spoken;
     QStringList sounds;
     std::vector<qint64> playedAtMs;
