@@ -16,6 +16,8 @@
 #include <vector>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <pulse/pulseaudio.h>
 
@@ -212,12 +214,13 @@ const SpeechBalloon* balloonOnScreen()
     return nullptr;
 }
 
+// Runs the event loop for a while, asleep between events as the program's is: a loop that
+// polls would take a core from the synthesis it measures.
 void spin(int milliseconds)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 struct Spoken {
@@ -247,14 +250,14 @@ Spoken speak(SpeechPresenter& presenter, SinkMonitor& monitor, const QString& te
     synthesizeWhole(text, voice);
     spoken.synthesis = synthesizeWhole(text, voice);
     spoken.wordShownUs.assign(spoken.synthesis.words.size(), -1);
-    bool finished = false;
-    const QMetaObject::Connection done
-        = QObject::connect(&presenter, &SpeechPresenter::finished, [&] { finished = true; });
-    spoken.fromFrame = monitor.frames();
-    spoken.requestUs = nowUs();
-    presenter.speak(text, figure);
-    while (!finished && nowUs() - spoken.requestUs < 20'000'000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    QEventLoop loop;
+    QObject::connect(&presenter, &SpeechPresenter::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20'000, &loop, &QEventLoop::quit);
+    // The balloon is looked at every millisecond; the loop sleeps in between.
+    QTimer look;
+    look.setTimerType(Qt::PreciseTimer);
+    look.setInterval(1);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&spoken] {
         const SpeechBalloon* balloon = balloonOnScreen();
         const int shown = balloon ? balloon->shownLength() : 0;
         for (qsizetype index = 0; index < spoken.synthesis.words.size(); ++index) {
@@ -262,8 +265,12 @@ Spoken speak(SpeechPresenter& presenter, SinkMonitor& monitor, const QString& te
             if (spoken.wordShownUs[index] < 0 && shown >= word.textStart + word.textLength)
                 spoken.wordShownUs[index] = nowUs();
         }
-    }
-    QObject::disconnect(done);
+    });
+    spoken.fromFrame = monitor.frames();
+    spoken.requestUs = nowUs();
+    presenter.speak(text, figure);
+    look.start();
+    loop.exec();
     return spoken;
 }
 
