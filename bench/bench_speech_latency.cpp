@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLocale>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <pulse/pulseaudio.h>
@@ -24,6 +25,7 @@
 #include "character/speech/FliteSynthesis.h"
 #include "character/speech/SpeechBalloon.h"
 #include "character/speech/SpeechPresenter.h"
+#include "character/speech/SpokenText.h"
 
 using namespace vellori;
 
@@ -36,6 +38,10 @@ const QStringList sentences{
     QStringLiteral("Time for some music, right?"),
     QStringLiteral("Your media stream has ended. How about another number?"),
     QStringLiteral("Alarm settings accepted!"),
+    // Long first clauses, which a synthesiser that makes a clause before its first sample
+    // keeps the listener waiting for.
+    QStringLiteral("Remember to take the cake out of the oven at five o'clock this evening."),
+    QStringLiteral("The time is 4:15:30 PM"),
 };
 
 constexpr int monitorRate = 44100;
@@ -247,8 +253,19 @@ Spoken speak(SpeechPresenter& presenter, SinkMonitor& monitor, const QString& te
     Spoken spoken;
     // espeak-ng carries pauses and intonation over from the text it said last, so a second
     // synthesis of the same text is the one that matches the presenter's, which follows it.
-    synthesizeWhole(text, voice);
-    spoken.synthesis = synthesizeWhole(text, voice);
+    // The presenter says dates and times as a person reads them, and marks each spoken word
+    // on the stretch of the shown text it stands for: the first word of each stretch is
+    // when the balloon should show it.
+    const SpokenText reading(text, dateOrderOf(QLocale::system()));
+    synthesizeWhole(reading.text(), voice);
+    spoken.synthesis = synthesizeWhole(reading.text(), voice);
+    QList<WordMark> shownWords;
+    for (WordMark word : std::as_const(spoken.synthesis.words)) {
+        std::tie(word.textStart, word.textLength) = reading.shownSpan(word.textStart, word.textLength);
+        if (shownWords.isEmpty() || word.textStart + word.textLength > shownWords.last().textStart + shownWords.last().textLength)
+            shownWords.append(word);
+    }
+    spoken.synthesis.words = shownWords;
     spoken.wordShownUs.assign(spoken.synthesis.words.size(), -1);
     QEventLoop loop;
     QObject::connect(&presenter, &SpeechPresenter::finished, &loop, &QEventLoop::quit);
