@@ -36,7 +36,11 @@ void Label::fitCaption()
         return;
     // The frame and the text's own margin take their share of the box.
     const QSize room = contentsRect().size() - QSize(2 * margin() + 2, 2 * margin());
-    setFont(fontFitting(*fullSizeFont_, text(), room));
+    const QFont fitted = fontFitting(*fullSizeFont_, text(), room);
+    // Setting even an equal font makes the label lay its text out again: the clock's label
+    // would do it every second for nothing.
+    if (fitted != font() || !testAttribute(Qt::WA_SetFont))
+        setFont(fitted);
 }
 
 void Label::setAutoSize(bool autoSize)

@@ -5,7 +5,8 @@
 # over the same window of time. Usage, from a bench build folder:
 #   scripts/headless.sh bench/idle-compare.sh build-bench [seconds] [windows]
 # Prints each one's CPU time and share of a core, and the ratio; with several windows, one
-# after the other on the same two processes, a line per window and the median ratio.
+# after the other on the same two processes, a line per window and the median ratio; then
+# each one's resident memory at the end, and its ratio.
 # With VELLORI_QUIET=1 Merlin is in quiet mode (his options in a private settings folder).
 set -euo pipefail
 build=${1:?"usage: idle-compare.sh <build folder with VELLORI_BENCH=ON> [seconds]"}
@@ -46,6 +47,14 @@ measure_window() {
     clock_used=$(( $(cpu_ns $clock) - clock_before ))
     echo "$program_used $clock_used"
 }
+resident_kb() {  # resident memory of a process now
+    awk '/^VmRSS:/ { print $2 }' /proc/$1/status
+}
+print_resident() {
+    awk -v p="$(resident_kb $program)" -v c="$(resident_kb $clock)" 'BEGIN {
+        printf "resident:    vellori %.1f MB, bare clock %.1f MB, ratio %.2f\n", p / 1024, c / 1024, (c > 0 ? p / c : 0)
+    }'
+}
 if [ "$windows" = 1 ]; then
     read -r program_used clock_used < <(measure_window)
     awk -v p="$program_used" -v c="$clock_used" -v s="$seconds" 'BEGIN {
@@ -53,6 +62,7 @@ if [ "$windows" = 1 ]; then
         printf "bare clock:  %7.1f ms CPU in %d s = %.3f %% of a core\n", c / 1e6, s, 100 * c / 1e9 / s
         if (c > 0) printf "ratio:       %.2f\n", p / c
     }'
+    print_resident
     exit 0
 fi
 results=$(for _ in $(seq "$windows"); do measure_window; done)
@@ -63,3 +73,4 @@ awk '$2 > 0 { print $1 / $2 }' <<<"$results" | sort -n | awk '{ ratio[NR] = $1 }
     median = NR % 2 ? ratio[(NR + 1) / 2] : (ratio[NR / 2] + ratio[NR / 2 + 1]) / 2
     printf "ratio over %d windows: median %.2f, lowest %.2f, highest %.2f\n", NR, median, ratio[1], ratio[NR]
 }'
+print_resident
