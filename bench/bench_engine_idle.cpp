@@ -78,6 +78,19 @@ void waitUntilResting(const testing::EngineProbe& probe)
         runFor(250);
 }
 
+// Counts the frames Qt paints into a window (where the X server keeps the picture, none).
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 // One of his idle animations, by its place in the file's list, played again and again.
 void idleAnimation(benchmark::State& state)
 {
@@ -91,8 +104,8 @@ void idleAnimation(benchmark::State& state)
     waitUntilResting(probe);
     const QString name = library.load(QStringLiteral("Merlin.acs"))->roles.idle.value(int(state.range(0)));
     state.SetLabel(name.toStdString());
-    const FigureWindow& window = probe.figure(QStringLiteral("Merlin"))->window();
-    const int framesBefore = window.framesShown();
+    PaintCounter frames;
+    probe.figure(QStringLiteral("Merlin"))->window().installEventFilter(&frames);
     double used = 0;
     for (auto _ : state) {
         const double before = cpuSeconds();
@@ -101,7 +114,7 @@ void idleAnimation(benchmark::State& state)
         used += cpuSeconds() - before;
     }
     state.counters["cpu_ms_per_animation"] = 1000.0 * used / double(state.iterations());
-    state.counters["frames_per_animation"] = double(window.framesShown() - framesBefore) / double(state.iterations());
+    state.counters["frames_per_animation"] = double(frames.paints) / double(state.iterations());
 }
 BENCHMARK(idleAnimation)->DenseRange(0, 2)->Iterations(10)->Unit(benchmark::kMillisecond);
 

@@ -5,8 +5,8 @@
 #include <QApplication>
 
 #include "character/engine/CharacterLibrary.h"
+#include "character/engine/FigureFrames.h"
 #include "character/engine/FigureRenderer.h"
-#include "character/engine/FigureWindow.h"
 #include "character/engine/PoseTimeline.h"
 
 using namespace vellori;

@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "character/engine/FigureWindow.h"
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QVector>
 #include <QWindow>
 
 #include "base/WindowManagerHints.h"
@@ -23,15 +19,17 @@
 
 namespace vellori {
 
-FigureWindow::FigureWindow(const QString& title, QSize size)
+FigureWindow::FigureWindow(std::shared_ptr<const CharacterData> character)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    , designSize_(character->size)
+    , frames_(character)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
-    setFixedSize(size);
-    setWindowTitle(title);
+    setFixedSize(designSize_);
+    setWindowTitle(character->name);
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         surface_ = X11FigureSurface::forWindow(std::uint32_t(winId()));
     setAttribute(Qt::WA_PaintOnScreen, surface_ != nullptr);
@@ -39,11 +37,30 @@ FigureWindow::FigureWindow(const QString& title, QSize size)
 
 FigureWindow::~FigureWindow() = default;
 
+void FigureWindow::showPose(const FigurePose& pose, FrameNeed need)
+{
+    if (need == FrameNeed::Changed && !frames_.looksChanged(pose, frameRatio()))
+        return;
+    const FigureFrames::Frame& frame = frames_.show(pose, frameRatio(), devicePixelRatioF());
+    setFrame(frame.image, frame.shape);
+}
+
+bool FigureWindow::looksChanged(const FigurePose& pose)
+{
+    return frames_.looksChanged(pose, frameRatio());
+}
+
+void FigureWindow::setScale(double scale)
+{
+    scale_ = scale;
+    setFixedSize((QSizeF(designSize_) * scale).toSize());
+    frames_.forget();
+}
+
 void FigureWindow::setFrame(const QImage& frame, const QRegion& shape)
 {
     const bool sameFrame = frame.cacheKey() == frame_.cacheKey();
     frame_ = frame;
-    framesShown_ += sameFrame ? 0 : 1;
     // The picture first: where the outline grows, the server fills in the new one.
     if (surface_ && !sameFrame)
         surface_->present(std::uint32_t(winId()), frame_);
@@ -170,69 +187,6 @@ void FigureWindow::setStartWithDesktop(bool on)
     const QString problem = AutostartEntry(QCoreApplication::applicationFilePath()).setOn(on);
     if (!problem.isEmpty())
         QMessageBox::warning(nullptr, windowTitle(), problem);
-}
-
-namespace {
-
-// The device pixels [first, last) that logical pixel `index` covers at `ratio`; at a
-// fractional ratio neighbours share a device pixel, so none is left out.
-std::pair<int, int> devicePixelsOf(int index, qreal ratio, int limit)
-{
-    const int first = int(std::floor(index * ratio));
-    const int last = int(std::ceil((index + 1) * ratio));
-    return {std::min(first, limit), std::min(std::max(last, first + 1), limit)};
-}
-
-// Marks each device column that is fairly opaque in any of the device rows [top, bottom).
-void markOpaqueColumns(const QImage& source, int top, int bottom, std::vector<quint8>& marks)
-{
-    quint8* __restrict columns = marks.data();
-    const size_t width = marks.size();
-    std::fill_n(columns, width, quint8(0));
-    for (int row = top; row < bottom; ++row) {
-        const QRgb* __restrict line = reinterpret_cast<const QRgb*>(source.constScanLine(row));
-        for (size_t column = 0; column < width; ++column)
-            columns[column] |= quint8((line[column] >> 24) > 64);
-    }
-}
-
-} // namespace
-
-QRegion opaqueRegion(const QImage& image)
-{
-    const qreal ratio = image.devicePixelRatio();
-    const QImage source = image.format() == QImage::Format_ARGB32_Premultiplied
-        ? image
-        : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int width = int(std::ceil(source.width() / ratio - 0.001));
-    const int height = int(std::ceil(source.height() / ratio - 0.001));
-    std::vector<std::pair<int, int>> columns(size_t(std::max(0, width)));
-    for (int x = 0; x < width; ++x)
-        columns[size_t(x)] = devicePixelsOf(x, ratio, source.width());
-    QVector<QRect> runs;
-    std::vector<quint8> opaqueColumns(size_t(source.width()));
-    // A logical pixel belongs to the shape when any of its device pixels is fairly opaque.
-    for (int y = 0; y < height; ++y) {
-        const auto [top, bottom] = devicePixelsOf(y, ratio, source.height());
-        markOpaqueColumns(source, top, bottom, opaqueColumns);
-        int runStart = -1;
-        for (int x = 0; x <= width; ++x) {
-            bool opaque = false;
-            if (x < width) {
-                const auto [first, last] = columns[size_t(x)];
-                opaque = std::any_of(opaqueColumns.begin() + first, opaqueColumns.begin() + last, [](quint8 o) { return o != 0; });
-            }
-            if (opaque && runStart < 0)
-                runStart = x;
-            if (!opaque && runStart >= 0) {
-                runs.append(QRect(runStart, y, x - runStart, 1));
-                runStart = -1;
-            }
-        }
-    }
-    QRegion region;
-    region.setRects(runs.constData(), int(runs.size()));
-    return region;
 }
 
 } // namespace vellori

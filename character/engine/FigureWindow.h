@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The character's own window: frameless, on top, outside the taskbar, shaped to the art,
-// draggable, with a small context menu. It shows frames it is given and nothing more.
+// draggable, with a small context menu. It shows the poses it is given, drawn at its size.
 
 #include <memory>
 #include <QImage>
@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "character/engine/CharacterOptions.h"
+#include "character/engine/FigureFrames.h"
 
 namespace vellori {
 
@@ -18,16 +19,15 @@ class X11FigureSurface;
 class FigureWindow : public QWidget {
     Q_OBJECT
 public:
-    // `title` names the character, as its file does.
-    FigureWindow(const QString& title, QSize size);
+    // Titled with the character's name, as his file gives it, and of his design size.
+    explicit FigureWindow(std::shared_ptr<const CharacterData> character);
     ~FigureWindow() override;
 
-    // `frame` carries its device pixel ratio; `shape` is in logical pixels. The frame on
-    // screen given again is not painted again.
-    void setFrame(const QImage& frame, const QRegion& shape);
-    const QImage& shownFrame() const { return frame_; }
-    // How many different frames it has been given to show.
-    int framesShown() const { return framesShown_; }
+    void showPose(const FigurePose& pose, FrameNeed need);
+    // Whether `pose` would look other than the frame on screen.
+    bool looksChanged(const FigurePose& pose);
+    // His size: `scale` times his design size, his art drawn afresh at it.
+    void setScale(double scale);
     // What the menu shows as set.
     void setOptions(const CharacterOptions& options) { options_ = options; }
 
@@ -50,6 +50,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // `frame` carries its device pixel ratio; `shape` is in logical pixels. The frame on
+    // screen given again is not painted again.
+    void setFrame(const QImage& frame, const QRegion& shape);
+    qreal frameRatio() const { return devicePixelRatioF() * scale_; }
     void applyShape();
     // Writes or removes the autostart entry; says so when that fails.
     void setStartWithDesktop(bool on);
@@ -57,8 +61,10 @@ private:
     CharacterOptions options_;
     // On X11 the server keeps the picture and Qt paints nothing; elsewhere Qt paints it.
     std::unique_ptr<X11FigureSurface> surface_;
+    QSize designSize_;
+    double scale_ = 1.0;
+    FigureFrames frames_;
     QImage frame_;
-    int framesShown_ = 0;
     QRegion shape_;
     QPoint pressOffset_;
     QPoint pressPosition_;
@@ -66,8 +72,5 @@ private:
     bool dragging_ = false;
     bool keepAbovePending_ = false;
 };
-
-// The opaque area of `image` in logical pixels: where the window takes the mouse.
-QRegion opaqueRegion(const QImage& image);
 
 } // namespace vellori

@@ -20,6 +20,9 @@ struct FigurePose {
     bool operator==(const FigurePose&) const = default;
 };
 
+// How a pose goes to the screen: exactly, or only if it would look other than what is there.
+enum class FrameNeed { Exact, Changed };
+
 double applyEasing(Easing easing, double progress);
 
 class PoseTimeline {

@@ -46,6 +46,13 @@ qint64 squaredDistance(QPoint a, QPoint b)
 
 } // namespace
 
+QPoint clampToScreen(QPoint topLeft, QSize size, const QRect& available)
+{
+    const int x = std::max(available.left(), std::min(topLeft.x(), available.right() + 1 - size.width()));
+    const int y = std::max(available.top(), std::min(topLeft.y(), available.bottom() + 1 - size.height()));
+    return QPoint(x, y);
+}
+
 QList<QRect> availableScreens()
 {
     QList<QRect> areas;

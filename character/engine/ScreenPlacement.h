@@ -16,6 +16,9 @@ namespace vellori {
 // one when none holds any of it. `screens` must not be empty.
 QRect nearestScreen(const QRect& frame, const QList<QRect>& screens);
 
+// Where a frame of `size` with its top-left asked at `topLeft` may stand on `available`.
+QPoint clampToScreen(QPoint topLeft, QSize size, const QRect& available);
+
 // Where a frame dragged to `frame` may stand: at least half of it on one of `screens`,
 // moved as little as that takes.
 QPoint keepHalfOnScreen(const QRect& frame, const QList<QRect>& screens);

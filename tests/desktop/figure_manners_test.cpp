@@ -117,9 +117,11 @@ TEST_F(FigureManners, AClickOnAClearPixelReachesTheWindowBelow)
     ASSERT_TRUE(desktop->waitUntilManaged(below));
     ASSERT_TRUE(waitUntil([&] { return below.windowHandle()->isExposed(); }));
     window().raise();
-    const QImage frame = window().shownFrame();
     const QPoint clear(3, 3);  // his frame's corner: nothing of him there
+    const QPoint robe(64, 100);
+    const QImage frame = paintedPicture(window());
     ASSERT_EQ(qAlpha(frame.pixel(clear * frame.devicePixelRatio())), 0);
+    ASSERT_EQ(qAlpha(frame.pixel(robe * frame.devicePixelRatio())), 255);
     int clicks = 0;
     QObject::connect(&window(), &FigureWindow::clicked, &below, [&] { ++clicks; });
 
@@ -128,7 +130,7 @@ TEST_F(FigureManners, AClickOnAClearPixelReachesTheWindowBelow)
     EXPECT_EQ(clicks, 0);
 
     // On his robe the click is his.
-    desktop->click(onScreen().topLeft() + QPoint(64, 100));
+    desktop->click(onScreen().topLeft() + robe);
     EXPECT_TRUE(waitUntil([&] { return clicks == 1; })) << "his own pixels did not take the click";
     EXPECT_EQ(below.presses, 1);
 }

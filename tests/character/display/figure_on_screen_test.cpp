@@ -139,7 +139,9 @@ TEST_F(FigureOnScreen, EachFrameOfAGestureReachesTheScreen)
     for (int sample = 0; sample < 6; ++sample) {
         spin(110);
         insideTheGesture += !resting();
-        const Mismatch mismatch = mismatchOnScreen(figure().window().shownFrame());
+        const QImage painted = paintedPicture(figure().window());
+        ASSERT_EQ(qAlpha(painted.pixel(0, 0)), 0) << "the clear pixels around him are to be left out";
+        const Mismatch mismatch = mismatchOnScreen(painted);
         EXPECT_LT(mismatch.wrong, mismatch.solid / 200) << "sample " << sample << ": " << mismatch.wrong << " of " << mismatch.solid;
     }
     EXPECT_GE(insideTheGesture, 4) << "the samples were to fall inside the gesture";

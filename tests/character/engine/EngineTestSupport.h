@@ -7,12 +7,14 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 
 #include "character/speech/SpeechChannel.h"
 
@@ -27,6 +29,18 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 50
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+// What `widget` paints, clear pixels included. A grab will not do for a window painted
+// on screen: Qt counts such a window opaque and grabs it into a picture without alpha.
+inline QImage paintedPicture(QWidget& widget)
+{
+    const qreal ratio = widget.devicePixelRatioF();
+    QImage picture((QSizeF(widget.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    widget.render(&picture);
+    return picture;
 }
 
 inline void spin(int ms)

@@ -186,24 +186,6 @@ TEST_F(CharacterEngineTest, MoveToKeepsTheWholeFigureOnTheScreen)
     EXPECT_EQ(probe.figure(tiny)->position(), QPoint(screen.left(), screen.bottom() + 1 - 64));
 }
 
-TEST(ClampToScreen, PlacesTheFrameInsideTheAvailableArea)
-{
-    const QRect available(0, 0, 800, 600);
-    const QSize size(128, 128);
-    const struct {
-        QPoint asked;
-        QPoint placed;
-    } cases[] = {
-        {{55, 175}, {55, 175}},     // inside: unchanged
-        {{-20, -5}, {0, 0}},        // off the top-left corner
-        {{700, 550}, {672, 472}},   // the frame would stick out right and below
-        {{672, 472}, {672, 472}},   // touching the edge is inside
-        {{5000, -300}, {672, 0}},
-    };
-    for (const auto& entry : cases)
-        EXPECT_EQ(clampToScreen(entry.asked, size, available), entry.placed) << entry.asked.x() << "," << entry.asked.y();
-}
-
 TEST_F(CharacterEngineTest, AHiddenFigureAppearsBeforeItPlaysOrSpeaks)
 {
     const AgentClientId client = attached("Main");
@@ -265,25 +247,6 @@ TEST_F(CharacterEngineTest, ReleasingALinkStopsTheSpeechItAskedForButNotAnothers
     ASSERT_TRUE(waitUntil([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Resting; }, 1000));
     EXPECT_EQ(slowSpoken, (QStringList{"Said by the main window", "Another long typed text"}));
     EXPECT_TRUE(slowProbe.figure(tiny)->isShown());
-}
-
-TEST_F(CharacterEngineTest, AnAnimationHoldsItsLastPoseOnlyForItsContinuation)
-{
-    const AgentClientId client = attached("Main");
-    const int armPart = probe.figure(tiny)->character().partIndex("arm");
-    QList<double> armAtStart;
-    probe.onRequestStarted([&](const QString&, const QString& request) {
-        if (request.startsWith("Play") && request != "Play Hold")
-            armAtStart << probe.figure(tiny)->pose().parts[size_t(armPart)].rotation;
-    });
-    engine.show(client, tiny, ShowArgument::Omitted);
-    engine.play(client, tiny, "Hold");
-    engine.play(client, tiny, "Release");  // starts from the raised arm
-    engine.play(client, tiny, "Hold");
-    engine.play(client, tiny, "Wave");     // not its continuation: back to rest first
-    ASSERT_TRUE(settled());
-    EXPECT_EQ(armAtStart, (QList<double>{30.0, 0.0}));
-    EXPECT_EQ(started, (QStringList{"Show", "Play Hold", "Play Release", "Play Hold", "Play Wave"}));
 }
 
 // A gesture that leads into speech ("speakFrom") lets the sentence queued right behind it

@@ -310,24 +310,6 @@ TEST_F(CharacterOptionsInTheEngine, SetAtStartTheyReachFiguresLoadedLater)
     EXPECT_EQ(speech->voice().volume, 50);
 }
 
-TEST_F(CharacterOptionsInTheEngine, QuietHeMakesNoGestureOfHisOwnYetDoesWhatHeIsAsked)
-{
-    Figure& figure = *EngineProbe(engine).figure(tiny);
-    engine.show(client, tiny, ShowArgument::Omitted);
-    ASSERT_TRUE(waitUntil([&] { return figure.activity() == FigureActivity::Resting; }));
-    EXPECT_TRUE(figure.hasIdleGesturePlanned());
-
-    engine.setOptions({.quiet = true});
-    EXPECT_FALSE(figure.hasIdleGesturePlanned());
-    engine.play(client, tiny, "Wave");
-    engine.speak(client, tiny, "Still here");
-    ASSERT_TRUE(waitUntil([&] { return spoken.size() == 1 && figure.activity() == FigureActivity::Resting; }));
-    EXPECT_FALSE(figure.hasIdleGesturePlanned());
-
-    engine.setOptions({.quiet = false});
-    EXPECT_TRUE(figure.hasIdleGesturePlanned());
-}
-
 TEST_F(CharacterOptionsInTheEngine, HisSizeSetsHisWindowAndHisPictureOnHisScreen)
 {
     Figure& figure = *EngineProbe(engine).figure(tiny);
@@ -342,8 +324,10 @@ TEST_F(CharacterOptionsInTheEngine, HisSizeSetsHisWindowAndHisPictureOnHisScreen
         EXPECT_EQ(figure.window().size(), figure.figureSize()) << percent;
         EXPECT_TRUE(screen.contains(QRect(figure.position(), figure.figureSize()))) << percent;
         // His picture is drawn at his size, not stretched from a smaller one.
-        const QImage frame = figure.window().shownFrame();
+        const QPixmap frame = figure.window().grab();
         EXPECT_EQ(frame.size(), figure.figureSize() * frame.devicePixelRatio()) << percent;
+        const QImage picture = frame.toImage();
+        EXPECT_EQ(qAlpha(picture.pixel(picture.width() / 2, picture.height() * 3 / 4)), 255) << percent;
     }
 }
 

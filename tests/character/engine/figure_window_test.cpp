@@ -46,7 +46,7 @@ TEST_F(FigureWindowTest, IsTheSizeOfHisArt)
     EXPECT_EQ(window().size(), QSize(128, 128));
 }
 
-TEST_F(FigureWindowTest, IsShapedToTheArtAndNotRedrawnWhileStandingStill)
+TEST_F(FigureWindowTest, IsShapedToTheArt)
 {
     engine.show(client, "Merlin", ShowArgument::Omitted);
     ASSERT_TRUE(resting());
@@ -55,59 +55,31 @@ TEST_F(FigureWindowTest, IsShapedToTheArtAndNotRedrawnWhileStandingStill)
     EXPECT_TRUE(shape.contains(QPoint(64, 90)));   // the robe
     EXPECT_FALSE(shape.contains(QPoint(2, 2)));    // the empty corner lets clicks through
     EXPECT_FALSE(shape.contains(QPoint(125, 125)));
-
-    // A running frame timer would draw about fifty frames here; a blink shows two (eyes
-    // shut, eyes open) and the first idle animation is far later.
-    int before = window().framesShown();
-    spin(1500);
-    EXPECT_LE(window().framesShown() - before, 2);
-
-    before = window().framesShown();
-    engine.play(client, "Merlin", "Greet");  // moving again means frames again
-    EXPECT_TRUE(waitUntil([&] { return window().framesShown() - before >= 5; }, 10000));
 }
 
-// A pose held in an animation is not drawn again, nor a move too small to see, and the
-// frame left on screen when it ends is the exact one, not the last frame that looked
-// close enough to skip.
-TEST_F(FigureWindowTest, AHeldPoseIsNotDrawnAgainAndTheLastFrameIsExact)
+// The real frame timer: asked to gesture, he is drawn moving, and he comes back to the
+// exact picture of his rest pose (eyes open or mid-blink), not to a frame close to it.
+TEST_F(FigureWindowTest, AGestureIsDrawnOnTheFrameTimerAndEndsOnTheExactRestPicture)
 {
     engine.show(client, "Merlin", ShowArgument::Omitted);
     ASSERT_TRUE(resting());
-    // The glance turns his head and eyes a few pixels four times and holds still between.
-    // A frame each time the picture has moved half a device pixel makes about a dozen,
-    // whatever the machine's load; one at every 30 ms tick while he moves, over twenty.
-    const int before = window().framesShown();
-    engine.play(client, "Merlin", "IdleLookAround");
-    ASSERT_TRUE(resting());
-    const int frames = window().framesShown() - before;
-    EXPECT_LE(frames, 18);
-    EXPECT_GE(frames, 4) << "the glance was not shown";
-
     FigureRenderer renderer(library.load("Merlin.acs"));
     const qreal ratio = window().devicePixelRatioF();
     FigurePose rest = FigurePose::rest(probe.figure("Merlin")->character());
     const QImage open = renderer.render(rest, ratio);
     rest.eyesClosed = true;
     const QImage shut = renderer.render(rest, ratio);
-    const QImage shown = window().shownFrame().convertToFormat(open.format());
-    EXPECT_TRUE(shown == open || shown == shut);
-}
+    const auto onScreen = [&] { return window().grab().toImage().convertToFormat(open.format()); };
+    const auto atRest = [&] {
+        const QImage shown = onScreen();
+        return shown == open || shown == shut;
+    };
+    ASSERT_TRUE(atRest());
 
-// His idle gestures are drawn at most every 60 ms: "IdleStrokeBeard" (2.9 s) takes at most
-// 48 frames and a blink, about 40 as it moves; drawn every 30 ms, as what he is asked to do
-// is, over 60. His hand still moves all along, not from key to key (eight of them). A busy
-// machine draws fewer frames, never more.
-TEST_F(FigureWindowTest, IdleGesturesTakeHalfTheFrames)
-{
-    engine.show(client, "Merlin", ShowArgument::Omitted);
+    engine.play(client, "Merlin", "Greet");
+    EXPECT_TRUE(waitUntil([&] { return !atRest(); }, 10000)) << "the gesture was not drawn";
     ASSERT_TRUE(resting());
-    const int before = window().framesShown();
-    engine.play(client, "Merlin", "IdleStrokeBeard");
-    ASSERT_TRUE(waitUntil([&] { return probe.figure("Merlin")->activity() != FigureActivity::Playing; }, 20000));
-    const int frames = window().framesShown() - before;
-    EXPECT_LE(frames, 2900 / 60 + 3);
-    EXPECT_GE(frames, 12);
+    EXPECT_TRUE(atRest());
 }
 
 TEST_F(FigureWindowTest, ADragMovesHimAndIsNotAClick)

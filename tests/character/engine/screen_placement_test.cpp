@@ -84,3 +84,21 @@ TEST(FittingFactor, ClampsASizeThatDoesNotFitTheScreen)
     EXPECT_EQ(fittingFactor(2.0, figure, QRect(0, 0, 800, 190), factors), 1.0);
     EXPECT_EQ(fittingFactor(1.5, figure, QRect(0, 0, 100, 100), factors), 1.0);
 }
+
+TEST(ClampToScreen, PlacesTheFrameInsideTheAvailableArea)
+{
+    const QRect available(0, 0, 800, 600);
+    const QSize size(128, 128);
+    const struct {
+        QPoint asked;
+        QPoint placed;
+    } cases[] = {
+        {{55, 175}, {55, 175}},     // inside: unchanged
+        {{-20, -5}, {0, 0}},        // off the top-left corner
+        {{700, 550}, {672, 472}},   // the frame would stick out right and below
+        {{672, 472}, {672, 472}},   // touching the edge is inside
+        {{5000, -300}, {672, 0}},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(clampToScreen(entry.asked, size, available), entry.placed) << entry.asked.x() << "," << entry.asked.y();
+}
