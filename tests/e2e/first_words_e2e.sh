@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # End to end: Merlin's first word after a click is heard at the sink soon after the click,
 # for "Read Date and Time", a click on the date field and the character test's "Test", with
-# each voice engine (VELLORI_E2E_VOICES: the voices to try, espeak-ng's and a Flite voice
-# when one is installed). Prints the delay from each click to the first sound.
+# each voice engine (VELLORI_E2E_VOICES: the voices to try; by default espeak-ng's and
+# Flite's awb when it is installed). Prints the delay from each click to the first sound.
 # Runs inside scripts/headless.sh with $VELLORI_BIN; exits 77 when it cannot run here.
 set -uo pipefail
 
@@ -100,7 +100,10 @@ run_with_voice() {  # voice ("default" for the program's own choice)
     program_pid=""
 }
 
-voices=${VELLORI_E2E_VOICES:-default}
+# Each engine by default: espeak-ng, and Flite's awb (the program's own choice) when installed.
+engines="espeak-ng:en+m3"
+compgen -G "/usr/lib/*/libflite_cmu_us_awb.so.1" >/dev/null && engines="$engines flite:awb"
+voices=${VELLORI_E2E_VOICES:-$engines}
 for voice_name in $voices; do
     run_with_voice "$voice_name"
 done
