@@ -2,6 +2,7 @@
 #include "app/MediaPlayerView.h"
 
 #include <algorithm>
+#include <utility>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -110,9 +111,14 @@ MediaPlayerView::MediaPlayerView(QWidget* parent) : QWidget(parent)
     note.setPixelSize(64);
     nowPlaying_->setFont(note);
     paintFace(*nowPlaying_, Qt::black, QColor(0x80, 0x80, 0xFF));
-    video_ = new QVideoWidget(picture_);
+    serverNotice_ = new QLabel(tr("The sound server is not answering. The player waits for it."), picture_);
+    serverNotice_->setObjectName(QStringLiteral("serverNotice"));
+    serverNotice_->setAlignment(Qt::AlignCenter);
+    serverNotice_->setWordWrap(true);
+    serverNotice_->setMargin(8);
+    paintFace(*serverNotice_, Qt::black, textColor);
     picture_->addWidget(nowPlaying_);
-    picture_->addWidget(video_);
+    picture_->addWidget(serverNotice_);
 
     fileName_ = new QLabel(this);
     fileName_->setObjectName(QStringLiteral("fileName"));
@@ -183,9 +189,48 @@ void MediaPlayerView::showPlaying(bool playing)
     playPause_->setAccessibleName(playPause_->toolTip());
 }
 
+QVideoWidget& MediaPlayerView::videoOutput()
+{
+    if (!video_) {
+        video_ = new QVideoWidget(picture_);
+        picture_->addWidget(video_);
+        showPage();
+    }
+    return *video_;
+}
+
+QWidget* MediaPlayerView::takeVideoOutput()
+{
+    QVideoWidget* video = std::exchange(video_, nullptr);
+    if (!video)
+        return nullptr;
+    picture_->removeWidget(video);
+    video->hide();
+    video->setParent(nullptr);
+    showPage();
+    return video;
+}
+
 void MediaPlayerView::showPicture(bool hasPicture)
 {
-    picture_->setCurrentWidget(hasPicture ? static_cast<QWidget*>(video_) : nowPlaying_);
+    hasPicture_ = hasPicture;
+    showPage();
+}
+
+void MediaPlayerView::showServerSilent(bool silent)
+{
+    serverSilent_ = silent;
+    showPage();
+}
+
+void MediaPlayerView::showPage()
+{
+    if (serverSilent_)
+        picture_->setCurrentWidget(serverNotice_);
+    else if (hasPicture_ && video_)
+        picture_->setCurrentWidget(video_);
+    else
+        picture_->setCurrentWidget(nowPlaying_);
 }
 
 void MediaPlayerView::showDuration(qint64 milliseconds)

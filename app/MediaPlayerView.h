@@ -18,12 +18,18 @@ class MediaPlayerView final : public QWidget {
 public:
     explicit MediaPlayerView(QWidget* parent);
 
-    // Where the player draws the picture of media that has one.
-    QVideoWidget& videoOutput() { return *video_; }
+    // Where the player draws the picture of media that has one. Made on first request:
+    // making it starts Qt's media stack, which may wait on the sound server.
+    QVideoWidget& videoOutput();
+    // Hands the picture over, hidden and without a parent, to a player that may outlive the
+    // view; null when none was made.
+    QWidget* takeVideoOutput();
 
     void showFileName(const QString& fileName);
     void showPlaying(bool playing);
     void showPicture(bool hasPicture);
+    // While the sound server does not answer, the picture gives way to a notice saying so.
+    void showServerSilent(bool silent);
     void showDuration(qint64 milliseconds);
     void showPosition(qint64 milliseconds);
 
@@ -40,12 +46,16 @@ protected:
 
 private:
     QWidget* makeControlBar();
+    void showPage();
     void showElidedName();
     void showTimes();
 
     QStackedWidget* picture_ = nullptr;
     QLabel* nowPlaying_ = nullptr;
+    QLabel* serverNotice_ = nullptr;
     QVideoWidget* video_ = nullptr;
+    bool hasPicture_ = false;
+    bool serverSilent_ = false;
     QLabel* fileName_ = nullptr;
     QToolButton* playPause_ = nullptr;
     QSlider* position_ = nullptr;

@@ -34,39 +34,109 @@ QAudioOutput* namedAudioOutput(SoundKind kind, QObject* parent)
     return new QAudioOutput(parent);
 }
 
+
+// A closed player that may still wait on the sound server, kept with the file it reads
+// and the picture it draws on until the server answers, then let go on this thread. One
+// still kept when the program ends is left to the end of the process, never waited for.
+class ClosedPlayer {
+public:
+    ClosedPlayer(std::unique_ptr<SoundServerGate> gate, QMediaPlayer* player, QAudioOutput* output,
+                 std::unique_ptr<QFile> source, QWidget* video)
+        : gate_(std::move(gate)), player_(player), output_(output), source_(std::move(source)), video_(video)
+    {
+        player_->setParent(nullptr);
+        output_->setParent(nullptr);
+    }
+
+    // Lets go at once while the server answers. Ends this object, so nothing may follow.
+    void letGoWhenServerAnswers()
+    {
+        gate_->forget();  // the closed window's requests
+        gate_->run([this] { delete this; });
+    }
+
+private:
+    ~ClosedPlayer()
+    {
+        // Stopped before the outputs go, so no late status reaches a half-destroyed player.
+        player_->stop();
+        player_->setSource(QUrl());  // before the file it reads goes
+        player_->setVideoOutput(nullptr);
+        delete player_;
+        delete output_;
+        delete video_.data();
+    }
+
+    std::unique_ptr<SoundServerGate> gate_;
+    QMediaPlayer* player_;
+    QAudioOutput* output_;
+    std::unique_ptr<QFile> source_;
+    QPointer<QWidget> video_;
+};
+
 } // namespace
 
 QtMediaPlayer::QtMediaPlayer(QWidget* parent, SoundKind kind)
-    : player_(new QMediaPlayer(this))
-    , audioOutput_(namedAudioOutput(kind, this))
+    : kind_(kind)
+    , gate_(std::make_unique<SoundServerGate>())
     , parent_(parent)
 {
+    connect(gate_.get(), &SoundServerGate::silent, this, [this] { showServerNotice(true); });
+    connect(gate_.get(), &SoundServerGate::answering, this, [this] { showServerNotice(false); });
+    gate_->run([this] { build(); });
+}
+
+void QtMediaPlayer::build()
+{
+    player_ = new QMediaPlayer(this);
+    audioOutput_ = namedAudioOutput(kind_, this);
     player_->setAudioOutput(audioOutput_);
     connect(player_, &QMediaPlayer::errorOccurred, this, [this] { reportError(); });
     connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this] { reportStatus(); });
+    if (view_)
+        attachVideo();
 }
 
 QtMediaPlayer::~QtMediaPlayer()
 {
-    // Stop before the outputs go, so no late status reaches a half-destroyed player.
-    player_->disconnect(this);
-    player_->stop();
-    player_->setSource(QUrl());  // before the file it reads goes
-    player_->setVideoOutput(nullptr);
+    if (player_) {
+        player_->disconnect(this);
+        if (view_)
+            player_->disconnect(view_.data());
+        QWidget* video = view_ ? view_->takeVideoOutput() : nullptr;
+        auto* closed = new ClosedPlayer(std::move(gate_), player_, audioOutput_, std::move(source_), video);
+        closed->letGoWhenServerAnswers();
+    }
     // Without a parent window nobody else would free the view.
     if (view_ && !view_->parent())
         delete view_.data();
+}
+
+void QtMediaPlayer::withPlayer(std::function<void(QMediaPlayer&)> use)
+{
+    gate_->run([this, use = std::move(use)] {
+        if (player_)
+            use(*player_);
+    });
+}
+
+void QtMediaPlayer::showServerNotice(bool silent)
+{
+    if (view_)
+        view_->showServerSilent(silent);
 }
 
 void QtMediaPlayer::setFileName(const QString& fileName)
 {
     fileName_ = fileName;
     failureReported_ = false;
-    player_->stop();
     // Only play() loads the file: a load still under way when play() replaces it can
     // deadlock the GStreamer backend on a busy machine. A missing file is reported once, by
     // play(), rather than again by the backend.
-    player_->setSource(QUrl());
+    withPlayer([](QMediaPlayer& player) {
+        player.stop();
+        player.setSource(QUrl());
+    });
     if (view_)
         view_->showFileName(fileName);
 }
@@ -88,11 +158,13 @@ void QtMediaPlayer::play()
         return;
     }
     retryAnEmptyEnd_ = true;
-    startAfresh();
+    gate_->run([this] { startAfresh(); });
 }
 
 void QtMediaPlayer::startAfresh()
 {
+    if (!player_)
+        return;
     // Every play reads the file afresh. The GStreamer backend keeps the state of the last
     // pass: after an error it stays silent, and after the end of an MP3 or Ogg stream it
     // plays silence or reports the end at once.
@@ -125,22 +197,26 @@ QWidget* QtMediaPlayer::view()
     if (!view_) {
         view_ = new MediaPlayerView(parent_.data());
         view_->setEnabled(enabled_);
-        player_->setVideoOutput(&view_->videoOutput());
-        connectView();
+        view_->showFileName(fileName_);
+        view_->showServerSilent(gate_->watch().answer() == SoundServerWatch::Answer::Silent);
+        connect(view_, &MediaPlayerView::playPauseRequested, this, [this] { togglePlayback(); });
+        connect(view_, &MediaPlayerView::seekRequested, this, [this](qint64 milliseconds) {
+            withPlayer([milliseconds](QMediaPlayer& player) { player.setPosition(milliseconds); });
+        });
+        if (player_)
+            attachVideo();
     }
     return view_.data();
 }
 
-void QtMediaPlayer::connectView()
+void QtMediaPlayer::attachVideo()
 {
     MediaPlayerView* view = view_.data();
-    view->showFileName(fileName_);
+    player_->setVideoOutput(&view->videoOutput());
     view->showDuration(player_->duration());
     view->showPosition(player_->position());
     view->showPlaying(player_->playbackState() == QMediaPlayer::PlayingState);
     view->showPicture(player_->hasVideo());
-    connect(view, &MediaPlayerView::playPauseRequested, this, [this] { togglePlayback(); });
-    connect(view, &MediaPlayerView::seekRequested, player_, &QMediaPlayer::setPosition);
     connect(player_, &QMediaPlayer::durationChanged, view, &MediaPlayerView::showDuration);
     connect(player_, &QMediaPlayer::positionChanged, view, &MediaPlayerView::showPosition);
     connect(player_, &QMediaPlayer::hasVideoChanged, view, &MediaPlayerView::showPicture);
@@ -150,18 +226,24 @@ void QtMediaPlayer::connectView()
 
 void QtMediaPlayer::togglePlayback()
 {
-    switch (player_->playbackState()) {
-    case QMediaPlayer::PlayingState:
-        player_->pause();
-        return;
-    case QMediaPlayer::PausedState:
-        player_->play();
-        return;
-    case QMediaPlayer::StoppedState:
-        // Stopped at the end, or never started: from the beginning, as the window's Play does.
+    if (!player_) {
         play();
         return;
     }
+    withPlayer([this](QMediaPlayer& player) {
+        switch (player.playbackState()) {
+        case QMediaPlayer::PlayingState:
+            player.pause();
+            return;
+        case QMediaPlayer::PausedState:
+            player.play();
+            return;
+        case QMediaPlayer::StoppedState:
+            // Stopped at the end, or never started: from the beginning, as the window's Play does.
+            play();
+            return;
+        }
+    });
 }
 
 void QtMediaPlayer::reportError()
@@ -170,7 +252,7 @@ void QtMediaPlayer::reportError()
         return;
     failureReported_ = true;
     // The backend may stay "playing" after an error; the view must offer Play again.
-    player_->stop();
+    withPlayer([](QMediaPlayer& player) { player.stop(); });
     emit failed(QStringLiteral("The file %1 cannot be played: %2").arg(fileName_, player_->errorString()));
 }
 
@@ -180,7 +262,7 @@ void QtMediaPlayer::reportStatus()
     case QMediaPlayer::EndOfMedia:
         reachedMs_ = player_->position();
         if (reachedMs_ == 0 && player_->duration() > 0 && std::exchange(retryAnEmptyEnd_, false)) {
-            startAfresh();
+            gate_->run([this] { startAfresh(); });
             return;
         }
         emit endOfStream();
