@@ -40,7 +40,6 @@ public:
 
     int shownLength() const { return shownLength_; }
     QStringList visibleText() const;
-    const BalloonPlacement& placement() const { return placement_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

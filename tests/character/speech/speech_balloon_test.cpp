@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The balloon window: shaped, drawn as a comic balloon, sized to its text, and never
 // taking the keyboard from the window the user types in.
+#include <algorithm>
 #include <QAccessible>
 #include <QApplication>
 #include <QScreen>
@@ -48,21 +49,28 @@ TEST(SpeechBalloon, IsAPaleBalloonWithADarkOutlineAndATail)
     SpeechBalloon balloon;
     balloon.startSpeech(QStringLiteral("Hello, I am Merlin."), figure);
     balloon.setShownLength(6);
-    const BalloonPlacement& placement = balloon.placement();
-    ASSERT_EQ(placement.tail, TailSide::Bottom);
-
     const QImage image = balloon.grab().toImage();
-    const QPoint body = placement.body.topLeft() - balloon.geometry().topLeft();
-    const QPoint tip = placement.tip - balloon.geometry().topLeft();
-    // Inside the body, in its margin: the fill.
-    const QColor fill = image.pixelColor(body + QPoint(4, placement.body.height() / 2));
+    const QRegion shape = balloon.mask();
+    const auto runOfRow = [&](int y) { return (shape & QRect(0, y, balloon.width(), 1)).boundingRect(); };
+    // Above his head, its tail pointing down at him: the shape's lowest row is the tail's
+    // tip, over his middle and clear of him.
+    const QRect tipRow = runOfRow(shape.boundingRect().bottom());
+    ASSERT_LT(tipRow.width(), 6);
+    const QPoint tip = tipRow.center();
+    EXPECT_LT(balloon.geometry().top() + tip.y(), figure.top());
+    EXPECT_NEAR(balloon.geometry().left() + tip.x(), figure.center().x(), 3);
+    // Across the body, a third of the way down: the outline at its left edge, then the fill.
+    const QRect bodyRow = runOfRow(balloon.height() / 3);
+    ASSERT_GT(bodyRow.width(), 40);
+    const QColor fill = image.pixelColor(bodyRow.left() + 6, bodyRow.top());
     EXPECT_GT(fill.lightness(), 200);
     EXPECT_GT(fill.red(), fill.blue()) << "pale yellow";
-    // On its left edge: the outline.
-    EXPECT_LT(image.pixelColor(body + QPoint(0, placement.body.height() / 2)).lightness(), 100);
+    int edge = 255;
+    for (int x = bodyRow.left(); x < bodyRow.left() + 5; ++x)
+        edge = std::min(edge, image.pixelColor(x, bodyRow.top()).lightness());
+    EXPECT_LT(edge, 100);
     // The window is shaped: its corners and the area beside the tail are cut away, the
     // tail itself is not.
-    const QRegion shape = balloon.mask();
     EXPECT_FALSE(shape.contains(QPoint(0, 0)));
     EXPECT_FALSE(shape.contains(QPoint(balloon.width() - 1, balloon.height() - 1)));
     EXPECT_TRUE(shape.contains(tip + QPoint(0, -4)));
@@ -78,13 +86,13 @@ TEST(SpeechBalloon, SizesItselfToTheTextUpToItsWidthAndLines)
     SpeechBalloon twoLines;
     twoLines.startSpeech(QStringLiteral("first line\nsecond line"), figure);
 
-    EXPECT_LT(shortBalloon.placement().body.width(), 100);
-    EXPECT_LE(longBalloon.placement().body.width(), SpeechBalloon::maxTextWidth + 20);
-    EXPECT_GT(longBalloon.placement().body.width(), SpeechBalloon::maxTextWidth - 40);
-    const int lineHeight = twoLines.placement().body.height() - shortBalloon.placement().body.height();
+    // Each window is its body, its tail below it and the outline around both.
+    EXPECT_LT(shortBalloon.width(), 100);
+    EXPECT_LE(longBalloon.width(), SpeechBalloon::maxTextWidth + 20);
+    EXPECT_GT(longBalloon.width(), SpeechBalloon::maxTextWidth - 40);
+    const int lineHeight = twoLines.height() - shortBalloon.height();
     ASSERT_GT(lineHeight, 8);
-    EXPECT_EQ(longBalloon.placement().body.height(),
-              shortBalloon.placement().body.height() + (SpeechBalloon::maxLines - 1) * lineHeight);
+    EXPECT_EQ(longBalloon.height(), shortBalloon.height() + (SpeechBalloon::maxLines - 1) * lineHeight);
 }
 
 TEST(SpeechBalloon, StaysWholeOnTheScreenBesideAFigureAtItsEdge)
