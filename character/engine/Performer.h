@@ -72,7 +72,6 @@ public:
 
     FigureActivity activity() const { return activity_; }
     bool isShown() const { return shown_; }
-    const FigurePose& pose() const { return pose_; }
 
 private:
     using Voice = Stage::Voice;

@@ -31,6 +31,7 @@ public:
     void moveTo(QPoint point) override { topLeft = point; }
     void draw(const FigurePose& pose, FrameNeed need) override
     {
+        pose_ = pose;
         if (need == FrameNeed::Changed && !frames_.looksChanged(pose, 1))
             return;
         const QImage& image = frames_.show(pose, 1, 1).image;
@@ -38,6 +39,8 @@ public:
         shown = image;
     }
     bool looksChanged(const FigurePose& pose) override { return frames_.looksChanged(pose, 1); }
+    // The pose he was last given, drawn or not.
+    const FigurePose& pose() const { return pose_; }
     void reportShown(bool) override {}
     void showWindow() override {}
     void hideWindow() override {}
@@ -62,6 +65,7 @@ public:
 
 private:
     FigureFrames frames_;
+    FigurePose pose_;
     QSize size_;
     const PerformerTime& now_;
 };
@@ -220,7 +224,7 @@ TEST(Performer, AnAnimationHoldsItsLastPoseOnlyForItsContinuation)
     QList<double> armAtStart;
     figure.onStart = [&](const Request& next) {
         if (next.kind == Request::Kind::Play && next.text != "Hold")
-            armAtStart << figure.performer.pose().parts[arm].rotation;
+            armAtStart << figure.stage.pose().parts[arm].rotation;
     };
     ASSERT_TRUE(figure.performAll({request(Request::Kind::Show), request(Request::Kind::Play, "Hold"),
                                    request(Request::Kind::Play, "Release"),  // starts from the raised arm
