@@ -7,6 +7,7 @@
 #include <QMediaPlayer>
 #include <QUrl>
 #include <QVideoWidget>
+#include <unordered_set>
 #include <utility>
 
 #include "app/MediaPlayerView.h"
@@ -34,10 +35,18 @@ QAudioOutput* namedAudioOutput(SoundKind kind, QObject* parent)
     return new QAudioOutput(parent);
 }
 
+class ClosedPlayer;
+
+// The closed players still kept: one left when the program ends is left to the end of the
+// process, never waited for, and stays listed rather than lost.
+std::unordered_set<ClosedPlayer*>& keptPlayers()
+{
+    static std::unordered_set<ClosedPlayer*> kept;
+    return kept;
+}
 
 // A closed player that may still wait on the sound server, kept with the file it reads
-// and the picture it draws on until the server answers, then let go on this thread. One
-// still kept when the program ends is left to the end of the process, never waited for.
+// and the picture it draws on until the server answers, then let go on this thread.
 class ClosedPlayer {
 public:
     ClosedPlayer(std::unique_ptr<SoundServerGate> gate, QMediaPlayer* player, QAudioOutput* output,
@@ -46,6 +55,7 @@ public:
     {
         player_->setParent(nullptr);
         output_->setParent(nullptr);
+        keptPlayers().insert(this);
     }
 
     // Lets go at once while the server answers. Ends this object, so nothing may follow.
@@ -58,6 +68,7 @@ public:
 private:
     ~ClosedPlayer()
     {
+        keptPlayers().erase(this);
         // Stopped before the outputs go, so no late status reaches a half-destroyed player.
         player_->stop();
         player_->setSource(QUrl());  // before the file it reads goes
