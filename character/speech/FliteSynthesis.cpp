@@ -24,6 +24,7 @@ extern "C" {
 
 #include "character/speech/ClauseOpening.h"
 #include "character/speech/PhonemeVisemes.h"
+#include "character/speech/RateConverter.h"
 
 namespace vellori {
 
@@ -104,34 +105,6 @@ Viseme visemeForFlitePhone(const char* phone)
     return found == shapes.end() ? Viseme::Open : found->second;
 }
 
-// Linear interpolation from the voice's rate to speechSampleRate, one clause at a time.
-class RateConverter {
-public:
-    RateConverter(int fromRate, double gain) : step_(double(fromRate) / speechSampleRate), gain_(gain) {}
-
-    void convert(const short* samples, int count, QByteArray& out)
-    {
-        for (int index = 0; index < count; ++index) {
-            const double current = samples[index];
-            // Output samples that fall between the previous input sample and this one.
-            while (position_ <= 1.0) {
-                const double value = previous_ + (current - previous_) * position_;
-                const qint16 sample = qint16(std::clamp(value * gain_, -32768.0, 32767.0));
-                out.append(reinterpret_cast<const char*>(&sample), 2);
-                position_ += step_;
-            }
-            position_ -= 1.0;
-            previous_ = current;
-        }
-    }
-
-private:
-    double step_;
-    double gain_;
-    double position_ = 1.0;
-    double previous_ = 0;
-};
-
 // A token as read from the text, kept so that a clause can be synthesised twice.
 struct Token {
     std::string name;
@@ -165,6 +138,7 @@ struct Synthesis {
     qint64 holdFrom = 0;           // the opening's samples from here on go to the splice
     qint64 takeOutput = 0;         // samples it has converted so far
     bool openingDone = false;      // the opening has all it says: its synthesis may stop
+    bool converting = false;       // the take's samples still go through the converter
     std::optional<RateConverter> converter;
 
     qint64 outputSample(double seconds, int voiceRate) const
@@ -240,7 +214,11 @@ void beginTake(Synthesis& synthesis, const cst_utterance* utterance, int voiceRa
     synthesis.takeBase = synthesis.emittedSamples;
     synthesis.takeOutput = 0;
     synthesis.holdFrom = std::numeric_limits<qint64>::max();
-    synthesis.converter.emplace(voiceRate, synthesis.gain);
+    if (synthesis.converter)
+        synthesis.converter->restart();
+    else
+        synthesis.converter.emplace(voiceRate, speechSampleRate, synthesis.gain);
+    synthesis.converting = true;
     const double split = keepStretch(synthesis, utterance, voiceRate);
     const TakePart part = synthesis.take.part;
     // The opening marks what comes before the split, the rest what comes after it.
@@ -294,7 +272,7 @@ void emitSamples(Synthesis& synthesis, SpeechChunk& chunk)
     synthesis.cancelled = !(*synthesis.consume)(std::move(chunk));
 }
 
-int onAudio(const cst_wave* wave, int start, int size, int, cst_audio_streaming_info* info)
+int onAudio(const cst_wave* wave, int start, int size, int last, cst_audio_streaming_info* info)
 {
     auto& synthesis = *static_cast<Synthesis*>(info->userdata);
     if (synthesis.cancelled)
@@ -306,6 +284,10 @@ int onAudio(const cst_wave* wave, int start, int size, int, cst_audio_streaming_
     const int until = std::min(start + size, synthesis.keepUntil);
     if (until > from)
         synthesis.converter->convert(wave->samples + from, until - from, chunk.pcm);
+    if (synthesis.converting && (last || start + size >= synthesis.keepUntil)) {
+        synthesis.converter->finish(chunk.pcm);
+        synthesis.converting = false;
+    }
     emitSamples(synthesis, chunk);
     // The opening need not make the words it only looked ahead to.
     synthesis.openingDone = synthesis.take.part == TakePart::Opening && start + size >= synthesis.keepUntil;
