@@ -4,6 +4,7 @@
 // then its Load handler), shown, hidden and unloaded with the semantics the windows rely on.
 
 #include <memory>
+#include <utility>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -58,8 +59,7 @@ protected:
     template <class Sender, class Signal, class Handler>
     void on(Sender* sender, Signal signal, Handler handler)
     {
-        QObject::connect(sender, signal, window_.data(),
-                         [this, handler]() { runtime_.guard(handler); });
+        QObject::connect(sender, signal, window_.data(), runtime_.guarded(std::move(handler)));
     }
 
 private:

@@ -4,6 +4,7 @@
 // the program, and the guard that turns an untrapped error into a box and an exit.
 
 #include <exception>
+#include <utility>
 #include <QString>
 
 #include "app/Services.h"
@@ -36,6 +37,13 @@ public:
         } catch (...) {
             untrappedError(QStringLiteral("Unexpected error"));
         }
+    }
+
+    // A slot that runs `handler` inside the guard, for a control's event.
+    template <class Handler>
+    auto guarded(Handler handler)
+    {
+        return [this, handler = std::move(handler)] { guard(handler); };
     }
 
     void untrappedError(const QString& message);

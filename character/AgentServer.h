@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The talking-character service behind every window's Agent control. The real engine and
-// the tests' recorder both implement it; windows reach it only through AgentControl.
+// the tests' recorder both implement it; windows reach it only through their CharacterLink.
 
 #include <functional>
 #include <optional>
@@ -11,6 +11,8 @@ namespace vellori {
 
 // One Agent control (one window's `Agent1`) is one client of the server.
 using AgentClientId = int;
+// Never a client: a server refuses every request made with it.
+inline constexpr AgentClientId noClient = 0;
 
 enum class ShowArgument { Omitted, EmptyVariant };
 
@@ -19,12 +21,13 @@ public:
     virtual ~AgentServer() = default;
 
     // A window's control comes and goes with the window. Closing a client drops its
-    // pending requests and releases every character it still holds.
+    // pending requests and releases every character it still holds; closing a client that
+    // is closed, or noClient, does nothing.
     virtual AgentClientId openClient(const QString& ownerWindow) = 0;
     virtual void closeClient(AgentClientId client) = 0;
 
-    // Each call may throw PlatformError (a file that cannot be loaded, an unknown
-    // character or animation). Requests return at once; the character performs them
+    // Each call may throw PlatformError (a closed client, a character it does not hold, a
+    // file that cannot be loaded, an unknown animation): the server is the one that checks. Requests return at once; the character performs them
     // later, one after another, in the order issued across all clients.
     virtual void load(AgentClientId client, const QString& characterId, const QString& file) = 0;
     virtual void item(AgentClientId client, const QString& characterId) = 0;

@@ -1,49 +1,53 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "character/CharacterLink.h"
 
-#include "base/PlatformError.h"
+#include <utility>
 
 namespace vellori {
 
+void CharacterLink::open(const QString& ownerWindow)
+{
+    close();
+    client_ = server_.openClient(ownerWindow);
+}
+
+void CharacterLink::close()
+{
+    server_.closeClient(std::exchange(client_, noClient));
+}
+
 void CharacterLink::attach(const Placement& placement)
 {
-    agent_.Characters().Load(linked_.id, linked_.file);
-    character_ = agent_.Characters().Item(linked_.id);
+    server_.load(client_, linked_.id, linked_.file);
+    server_.item(client_, linked_.id);
     if (placement.moveTo)
-        character_->MoveTo(placement.moveTo->x(), placement.moveTo->y(), placement.speed);
-    character_->Show(placement.show);
+        server_.moveTo(client_, linked_.id, placement.moveTo->x(), placement.moveTo->y(), placement.speed);
+    server_.show(client_, linked_.id, placement.show);
 }
 
 void CharacterLink::play(const QString& animation)
 {
-    character().Play(animation);
+    server_.play(client_, linked_.id, animation);
 }
 
 void CharacterLink::speak(const QString& text)
 {
-    character().Speak(text);
+    server_.speak(client_, linked_.id, text);
 }
 
 void CharacterLink::speak(const std::function<QString()>& words)
 {
-    character().Speak(words);
+    server_.speakWhenReached(client_, linked_.id, words);
 }
 
 void CharacterLink::move(int x, int y)
 {
-    character().MoveTo(x, y);
+    server_.moveTo(client_, linked_.id, x, y, std::nullopt);
 }
 
 void CharacterLink::release()
 {
-    agent_.Characters().Unload(linked_.id);
-}
-
-AgentCharacter& CharacterLink::character()
-{
-    if (!character_)
-        throw PlatformError("Object variable not set: the character was never attached");
-    return *character_;
+    server_.unload(client_, linked_.id);
 }
 
 } // namespace vellori

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A window's attachment to its character through its own Agent control: attach, play,
-// speak, move and release. Requests are fire and forget.
+// A window's attachment to its character: the window's own client of the character
+// service (its Agent control, opened as the window loads and closed as it unloads) and
+// the requests made through it: attach, play, speak, move and release. Requests are fire
+// and forget. The service checks each one, so a link that was never attached, has
+// released the character or whose window is gone is refused there, and only there.
 
+#include <functional>
 #include <optional>
-#include <utility>
 #include <QPoint>
+#include <QString>
 
-#include "character/AgentControl.h"
+#include "character/AgentServer.h"
 
 namespace vellori {
 
@@ -27,7 +31,15 @@ struct LinkedCharacter {
 
 class CharacterLink {
 public:
-    CharacterLink(AgentControl& agent, LinkedCharacter linked) : agent_(agent), linked_(std::move(linked)) {}
+    CharacterLink(AgentServer& server, LinkedCharacter linked) : server_(server), linked_(std::move(linked)) {}
+    ~CharacterLink() { close(); }
+    CharacterLink(const CharacterLink&) = delete;
+    CharacterLink& operator=(const CharacterLink&) = delete;
+
+    // The window loads: it gets a control of its own, which holds no character yet.
+    void open(const QString& ownerWindow);
+    // The window is going: its pending requests are dropped and its character released.
+    void close();
 
     void attach(const Placement& placement);
     void play(const QString& animation);
@@ -38,11 +50,9 @@ public:
     void release();
 
 private:
-    AgentCharacter& character();
-
-    AgentControl& agent_;
+    AgentServer& server_;
     LinkedCharacter linked_;
-    std::optional<AgentCharacter> character_;
+    AgentClientId client_ = noClient;
 };
 
 } // namespace vellori

@@ -6,35 +6,32 @@
 
 namespace vellori {
 
-LinkedForm::LinkedForm(Forms& forms, const QString& name) : Form(forms.runtime(), name), forms_(forms) {}
+LinkedForm::LinkedForm(Forms& forms, const QString& name)
+    : Form(forms.runtime(), name)
+    , forms_(forms)
+    , link_(services().agentServer, merlin)
+{
+}
+
 LinkedForm::~LinkedForm() = default;
 
 void LinkedForm::createControls(FormWindow& window)
 {
-    agent_ = new AgentControl(services().agentServer, name(), &window);
-    link_ = std::make_unique<CharacterLink>(*agent_, merlin);
+    link_.open(name());
     createOwnControls(window);
 }
 
 void LinkedForm::forgetControls()
 {
     // Requests still queued for this window are dropped now, not when the widgets go.
-    agent_->close();
+    link_.close();
     forgetOwnControls();
-    link_.reset();
-    agent_ = nullptr;
 }
 
 void LinkedForm::comeForward()
 {
     setFocus();
-    link().speak(QStringLiteral("I am already here!"));
-}
-
-CharacterLink& LinkedForm::link()
-{
-    window();
-    return *link_;
+    link_.speak(QStringLiteral("I am already here!"));
 }
 
 } // namespace vellori

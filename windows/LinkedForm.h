@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Base of every window with a character: it owns the window's Agent control and character
-// link, and closes the control as the window unloads, dropping the window's requests.
-
-#include <memory>
+// Base of every window with a character: it keeps the window's character link, opened as
+// the window loads and closed as it unloads, dropping the window's requests.
 
 #include "app/Form.h"
 #include "character/CharacterLink.h"
@@ -22,8 +20,13 @@ public:
     // is already here.
     void comeForward();
 
-    // The window's own attachment to the character.
-    CharacterLink& characterLink() { return link(); }
+    // The window's own attachment to the character, for the watch and the keeper that speak
+    // through it; like any control of the window, referring to it loads the window.
+    CharacterLink& characterLink()
+    {
+        window();
+        return link_;
+    }
 
 protected:
     void createControls(FormWindow& window) override;
@@ -32,13 +35,13 @@ protected:
     virtual void createOwnControls(FormWindow& window) = 0;
     virtual void forgetOwnControls() = 0;
 
-    CharacterLink& link();
+    // The handlers run in the loaded window, whose link is open.
+    CharacterLink& link() { return link_; }
     Forms& forms() { return forms_; }
 
 private:
     Forms& forms_;
-    AgentControl* agent_ = nullptr;  // owned by the window
-    std::unique_ptr<CharacterLink> link_;
+    CharacterLink link_;
 };
 
 } // namespace vellori

@@ -19,7 +19,10 @@ void RecordingAgentServer::closeClient(AgentClientId client)
 
 void RecordingAgentServer::record(AgentClientId client, const QString& line)
 {
-    log_.append(owners_.at(client) + QStringLiteral(": ") + line);
+    const auto owner = owners_.find(client);
+    if (owner == owners_.end())
+        throw PlatformError("The agent control is closed: " + line.toStdString());
+    log_.append(owner->second + QStringLiteral(": ") + line);
 }
 
 void RecordingAgentServer::load(AgentClientId client, const QString& characterId, const QString& file)
