@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QStringList>
 
 #include "FakeServices.h"
 #include "app/Runtime.h"
@@ -23,5 +24,15 @@ protected:
     Runtime runtime;
     Forms forms;
 };
+
+// The user's ways to an armed alarm and reminder, from Main_alrm: "Modify &Alarm", the four
+// selectors typed (hour, minute, second, AM/PM) and "&Set Alarm"; armAlarm also accepts.
+void chooseAlarm(Forms& forms, const QStringList& selectors);
+void armAlarm(Forms& forms, const QStringList& selectors);
+// Functions > "Set &Reminder", the selectors and the event typed, "&Accept".
+void armReminder(Forms& forms, const QStringList& selectors, const QString& eventText);
+
+// Whether the keyboard focus of the widget's window is on it or inside it.
+bool holdsFocus(QWidget& widget);
 
 } // namespace vellori::testing

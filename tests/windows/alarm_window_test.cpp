@@ -21,12 +21,6 @@ const QString confirmation =
 const QStringList refusal{"Play Decline", "Speak The time set for the alarm has invalid characters! ",
                           "Play GestureLeft", "Speak Please choose appropriate values from the given fields!"};
 
-bool holdsFocus(QWidget& widget)
-{
-    QWidget* focused = widget.window()->focusWidget();
-    return focused && (focused == &widget || widget.isAncestorOf(focused));
-}
-
 class AlarmWindow : public WindowFixture {
 protected:
     Alarm& alarm = forms.alarm();

@@ -17,12 +17,6 @@ namespace {
 const QStringList refusal{"Play Confused", "Speak Sorry! But the fields contain invalid values!", "Play GestureLeft",
                           "Speak Please select appropriate values from the given option lists!"};
 
-bool holdsFocus(QWidget& widget)
-{
-    QWidget* focused = widget.window()->focusWidget();
-    return focused && (focused == &widget || widget.isAncestorOf(focused));
-}
-
 class RemindWindow : public WindowFixture {
 protected:
     Remind& remind = forms.remind();

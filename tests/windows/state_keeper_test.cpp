@@ -44,34 +44,12 @@ protected:
     }
     KeptState kept() { return store.load().state; }
 
-    void armAlarm(const QStringList& selectors)
-    {
-        Alarm& alarm = forms.alarm();
-        forms.mainAlrm().Command1().click();  // "Modify &Alarm"
-        alarm.Combo1().setEditText(selectors[0]);
-        alarm.Combo2().setEditText(selectors[1]);
-        alarm.Combo3().setEditText(selectors[2]);
-        alarm.Combo4().setEditText(selectors[3]);
-        alarm.Command1_Click();
-    }
-    void armReminder(const QStringList& selectors, const QString& eventText)
-    {
-        Remind& remind = forms.remind();
-        forms.mainAlrm().mnuRemind_Click();
-        remind.Combo4().setEditText(selectors[0]);
-        remind.Combo5().setEditText(selectors[1]);
-        remind.Combo6().setEditText(selectors[2]);
-        remind.Combo7().setEditText(selectors[3]);
-        remind.Event1().setText(eventText);
-        remind.Command1_Click();
-    }
     void armBoth()
     {
         start();
-        armAlarm({"7", "00", "00", "AM"});
-        forms.alarm().Command2_Click();
+        armAlarm(forms, {"7", "00", "00", "AM"});
         clock.advance(60);
-        armReminder({"9", "30", "00", "PM"}, "Dentist");
+        armReminder(forms, {"9", "30", "00", "PM"}, "Dentist");
     }
     void tickAt(const QDateTime& now)
     {
@@ -93,7 +71,7 @@ TEST_F(StateKeeperTest, SavesWhatIsArmedAsItChanges)
     // Chosen but not yet accepted already rings, so it is kept already.
     forms.mainAlrm().Command1().click();  // "Modify &Alarm"
     forms.alarm().Command3_Click();
-    armAlarm({"8", "15", "00", "PM"});
+    chooseAlarm(forms, {"8", "15", "00", "PM"});
     EXPECT_EQ(kept().alarm.time, "8:15:00 PM");
 }
 
@@ -268,16 +246,16 @@ TEST_F(StateKeeperTest, AFailedSaveIsSaidOnceUntilASaveSucceeds)
         blocker.close();
     };
     block();
-    armAlarm({"7", "00", "00", "AM"});
-    armAlarm({"8", "00", "00", "AM"});
-    armReminder({"9", "30", "00", "PM"}, "Dentist");
+    chooseAlarm(forms, {"7", "00", "00", "AM"});
+    chooseAlarm(forms, {"8", "00", "00", "AM"});
+    armReminder(forms, {"9", "30", "00", "PM"}, "Dentist");
     EXPECT_EQ(agents.linesOf("Main_alrm").count(notKept), 1);
 
     ASSERT_TRUE(blocker.remove());
-    armAlarm({"8", "15", "00", "AM"});
+    chooseAlarm(forms, {"8", "15", "00", "AM"});
     EXPECT_EQ(kept().alarm.time, "8:15:00 AM");
     block();
-    armAlarm({"8", "30", "00", "AM"});
+    chooseAlarm(forms, {"8", "30", "00", "AM"});
     EXPECT_EQ(agents.linesOf("Main_alrm").count(notKept), 2);
 }
 

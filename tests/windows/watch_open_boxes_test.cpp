@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeServices.h"
+#include "WindowFixture.h"
 #include "app/Label.h"
 #include "app/Runtime.h"
 #include "windows/Alarm.h"
@@ -135,27 +136,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    void armAlarm(const QStringList& selectors)
-    {
-        Alarm& alarm = forms.alarm();
-        alarm.Combo1().setEditText(selectors[0]);
-        alarm.Combo2().setEditText(selectors[1]);
-        alarm.Combo3().setEditText(selectors[2]);
-        alarm.Combo4().setEditText(selectors[3]);
-        alarm.Command1_Click();
-        alarm.Command2_Click();
-    }
-    void armReminder(const QStringList& selectors, const QString& eventText)
-    {
-        Remind& remind = forms.remind();
-        remind.Combo4().setEditText(selectors[0]);
-        remind.Combo5().setEditText(selectors[1]);
-        remind.Combo6().setEditText(selectors[2]);
-        remind.Combo7().setEditText(selectors[3]);
-        remind.Event1().setText(eventText);
-        remind.Command1_Click();
-    }
-
     FakeServices fakes;
     RunningClock clock;
     QtMessageBoxes boxes;
@@ -168,8 +148,8 @@ TEST_P(WatchBehindOpenBoxes, ClockWatchAndRingGoOnAndNothingFiresTwice)
     const Scenario& scenario = GetParam();
     Main_alrm& main = forms.mainAlrm();
     main.show();
-    armAlarm(scenario.alarm);
-    armReminder(scenario.reminder, "Dentist");
+    armAlarm(forms, scenario.alarm);
+    armReminder(forms, scenario.reminder, "Dentist");
     fakes.agents.clear();
 
     BoxUser user(main.Label7(), 5000);

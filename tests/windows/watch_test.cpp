@@ -55,28 +55,15 @@ protected:
         main.Timer1_Timer();
         QCoreApplication::sendPostedEvents();
     }
-    // Through the alarm window, as the user does it.
+    // Armed as the user does it; what Merlin said on the way is no part of the test.
     void armAlarm(const QStringList& selectors, bool accept = true)
     {
-        alarm.show();
-        alarm.Combo1().setEditText(selectors[0]);
-        alarm.Combo2().setEditText(selectors[1]);
-        alarm.Combo3().setEditText(selectors[2]);
-        alarm.Combo4().setEditText(selectors[3]);
-        alarm.Command1_Click();
-        if (accept)
-            alarm.Command2_Click();
+        (accept ? vellori::testing::armAlarm : chooseAlarm)(forms, selectors);
         agents.clear();
     }
     void armReminder(const QStringList& selectors, const QString& eventText)
     {
-        remind.show();
-        remind.Combo4().setEditText(selectors[0]);
-        remind.Combo5().setEditText(selectors[1]);
-        remind.Combo6().setEditText(selectors[2]);
-        remind.Combo7().setEditText(selectors[3]);
-        remind.Event1().setText(eventText);
-        remind.Command1_Click();
+        vellori::testing::armReminder(forms, selectors, eventText);
         agents.clear();
     }
     int announcements(const QString& animation = "Play Announce")
