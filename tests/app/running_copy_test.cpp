@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "app/RunningCopy.h"
 
@@ -40,8 +41,8 @@ protected:
     // Waits for a later start while this thread's event loop runs.
     static RunningCopy::Role roleOf(std::future<RunningCopy::Role>& later)
     {
-        while (later.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return later.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000))
+            << "the later start never decided";
         return later.get();
     }
 

@@ -6,12 +6,14 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
 
 #include "../character/engine/EngineTestSupport.h"
 #include "EngineProbe.h"
+#include "EventCounter.h"
 #include "X11Desktop.h"
 #include "character/engine/CharacterEngine.h"
 #include "character/engine/FigureWindow.h"
@@ -30,7 +32,7 @@ protected:
         engine.load(client, "Merlin", "Merlin.acs");
         engine.moveTo(client, "Merlin", 300, 200, 0);
         engine.show(client, "Merlin", ShowArgument::Omitted);
-        ASSERT_TRUE(waitUntil([&] { return figure().activity() == FigureActivity::Resting && window().windowHandle()->isExposed(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return figure().activity() == FigureActivity::Resting && window().windowHandle()->isExposed(); }));
         ASSERT_TRUE(desktop->waitUntilManaged(window()));
     }
     Figure& figure() { return *EngineProbe(engine).figure("Merlin"); }
@@ -56,8 +58,10 @@ TEST_F(FigureManners, ADragBeyondTheEdgeLeavesHalfOfHimOnScreen)
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     // Taken by his middle and pulled far past the bottom-right corner.
     const QPoint middle = onScreen().center();
-    desktop->drag(middle, screen.bottomRight() + QPoint(-2, -2), false);
-    ASSERT_TRUE(waitUntil([&] { return onScreen().topLeft() != QPoint(300, 200); })) << "the drag did not move him";
+    const EventCounter released(window(), QEvent::MouseButtonRelease);
+    ASSERT_TRUE(desktop->drag(middle, screen.bottomRight() + QPoint(-2, -2), false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return released.count > 0; }, 10000)) << "the button's release did not reach him";
+    ASSERT_NE(onScreen().topLeft(), QPoint(300, 200)) << "the drag did not move him";
     EXPECT_GE(shareOnScreen(), 0.5) << "frame on screen: " << onScreen().x() << "," << onScreen().y();
     EXPECT_EQ(figure().position(), window().pos());
 }
@@ -65,21 +69,21 @@ TEST_F(FigureManners, ADragBeyondTheEdgeLeavesHalfOfHimOnScreen)
 TEST_F(FigureManners, ComesBackWhenTheScreenGrowsSmaller)
 {
     engine.moveTo(client, "Merlin", 1100, 500, 0);
-    ASSERT_TRUE(waitUntil([&] { return onScreen().topLeft() == QPoint(1100, 500); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen().topLeft() == QPoint(1100, 500); }));
     // A panel takes the right 400 pixels: the usable screen ends where he stood.
     QWidget panel(nullptr, Qt::FramelessWindowHint);
     panel.setGeometry(1280 - 400, 0, 400, 1024);
     desktop->reserveRightEdge(panel, 400);
     panel.show();
-    ASSERT_TRUE(waitUntil([] { return QGuiApplication::primaryScreen()->availableGeometry().width() == 880; }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::primaryScreen()->availableGeometry().width() == 880; }, 10000))
         << "the window manager did not shrink the work area";
-    EXPECT_TRUE(waitUntil([&] { return shareOnScreen() == 1.0; })) << "he stayed at " << onScreen().x() << "," << onScreen().y();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shareOnScreen() == 1.0; })) << "he stayed at " << onScreen().x() << "," << onScreen().y();
     EXPECT_EQ(onScreen().topLeft(), QPoint(880 - window().width(), 500));
 }
 
 TEST_F(FigureManners, ShowsOnEveryWorkspace)
 {
-    EXPECT_TRUE(waitUntil([&] { return desktop->workspaceOf(window()) == -1; }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desktop->workspaceOf(window()) == -1; }))
         << "on workspace " << desktop->workspaceOf(window()).value_or(-2);
 }
 
@@ -115,7 +119,7 @@ TEST_F(FigureManners, AClickOnAClearPixelReachesTheWindowBelow)
     below.setGeometry(200, 120, 500, 500);
     below.show();
     ASSERT_TRUE(desktop->waitUntilManaged(below));
-    ASSERT_TRUE(waitUntil([&] { return below.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return below.windowHandle()->isExposed(); }));
     window().raise();
     const QPoint clear(3, 3);  // his frame's corner: nothing of him there
     const QPoint robe(64, 100);
@@ -126,12 +130,12 @@ TEST_F(FigureManners, AClickOnAClearPixelReachesTheWindowBelow)
     QObject::connect(&window(), &FigureWindow::clicked, &below, [&] { ++clicks; });
 
     desktop->click(onScreen().topLeft() + clear);
-    EXPECT_TRUE(waitUntil([&] { return below.presses == 1; })) << "the click did not reach the window below";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return below.presses == 1; })) << "the click did not reach the window below";
     EXPECT_EQ(clicks, 0);
 
     // On his robe the click is his.
     desktop->click(onScreen().topLeft() + robe);
-    EXPECT_TRUE(waitUntil([&] { return clicks == 1; })) << "his own pixels did not take the click";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 1; })) << "his own pixels did not take the click";
     EXPECT_EQ(below.presses, 1);
 }
 
@@ -142,18 +146,18 @@ TEST_F(FigureManners, StepsAsideWhileAFullScreenWindowIsActiveAndComesBack)
     video.setWindowTitle("video");
     video.showFullScreen();
     ASSERT_TRUE(desktop->waitUntilManaged(video));
-    ASSERT_TRUE(waitUntil([&] { return desktop->states(video).contains("_NET_WM_STATE_FULLSCREEN"); }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop->states(video).contains("_NET_WM_STATE_FULLSCREEN"); }))
         << "the window manager did not make it full screen";
-    EXPECT_TRUE(waitUntil([&] { return figure().isSteppedAside() && !desktop->isViewable(window()); }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return figure().isSteppedAside() && !desktop->isViewable(window()); }))
         << "he stayed on screen over the full-screen window";
 
     // What he is asked meanwhile is done by the clock, unseen.
     engine.speak(client, "Merlin", "The film is on");
-    EXPECT_TRUE(waitUntil([&] { return spoken.size() == 1 && figure().activity() == FigureActivity::Resting; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return spoken.size() == 1 && figure().activity() == FigureActivity::Resting; }));
     EXPECT_FALSE(desktop->isViewable(window()));
 
     video.showNormal();
-    EXPECT_TRUE(waitUntil([&] { return !figure().isSteppedAside() && desktop->isViewable(window()); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !figure().isSteppedAside() && desktop->isViewable(window()); }, 10000))
         << "he did not come back when the window left full screen";
     EXPECT_EQ(onScreen().topLeft(), QPoint(300, 200));
 }

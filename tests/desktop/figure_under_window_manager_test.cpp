@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QTest>
 #include <QSignalSpy>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -54,13 +55,13 @@ TEST(FigureUnderWindowManager, IsOnScreenAgainWhenRestored)
     engine.show(client, "Merlin", ShowArgument::Omitted);
     Figure& figure = *EngineProbe(engine).figure("Merlin");
     FigureWindow& window = figure.window();
-    ASSERT_TRUE(waitUntil([&] { return figure.activity() == FigureActivity::Resting && window.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figure.activity() == FigureActivity::Resting && window.windowHandle()->isExposed(); }));
     ASSERT_TRUE(desktop->waitUntilManaged(window));
 
-    desktop->minimise(window);
-    ASSERT_TRUE(waitUntil([&] { return !window.windowHandle()->isExposed(); })) << "the window manager did not unmap him";
-    desktop->activate(window);
-    EXPECT_TRUE(waitUntil([&] { return window.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(desktop->minimise(window)) << "the window manager did not unmap him";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(desktop->activate(window)) << "the window manager did not map him again";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.windowHandle()->isExposed(); }));
 
     FigureRenderer renderer(library.load("Merlin.acs"));
     const QImage rest = renderer.render(FigurePose::rest(figure.character()), window.devicePixelRatioF());
@@ -83,7 +84,7 @@ TEST(FigureUnderWindowManager, StaysAboveWithoutAFrameAndNeverTakesTheFocus)
     engine.show(client, "Merlin", ShowArgument::Omitted);
     Figure& figure = *EngineProbe(engine).figure("Merlin");
     FigureWindow& window = figure.window();
-    ASSERT_TRUE(waitUntil([&] { return figure.activity() == FigureActivity::Resting && window.windowHandle()->isExposed(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figure.activity() == FigureActivity::Resting && window.windowHandle()->isExposed(); }, 20000));
     ASSERT_TRUE(desktop->waitUntilManaged(window));
     const QStringList states = desktop->states(window);
     EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << states.join(' ').toStdString();
@@ -100,11 +101,11 @@ TEST(FigureUnderWindowManager, StaysAboveWithoutAFrameAndNeverTakesTheFocus)
     ASSERT_TRUE(desktop->waitUntilActive(other));
     FigureRenderer renderer(library.load("Merlin.acs"));
     const QImage rest = renderer.render(FigurePose::rest(figure.character()), window.devicePixelRatioF());
-    EXPECT_TRUE(waitUntil([&] { return shownShare(rest, desktop->screenPosition(window)) > 0.97; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownShare(rest, desktop->screenPosition(window)) > 0.97; }, 10000));
 
     QSignalSpy clicks(&window, &FigureWindow::clicked);
     desktop->click(desktop->screenPosition(window) + QPoint(64, 90));  // his robe
-    ASSERT_TRUE(waitUntil([&] { return clicks.count() > 0; }, 10000)) << "the click did not reach him";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clicks.count() > 0; }, 10000)) << "the click did not reach him";
     EXPECT_TRUE(desktop->isActive(other));
     EXPECT_FALSE(window.hasFocus());
 }

@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -19,14 +18,14 @@ namespace {
 
 QMessageBox* openBox(const QString& title)
 {
-    const QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
+    QMessageBox* found = nullptr;
+    (void)QTest::qWaitFor([&] {
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible() && box->windowTitle() == title)
-                return box;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return nullptr;
+                found = box;
+        return found != nullptr;
+    }, 10000);
+    return found;
 }
 
 int distance(QRgb a, QRgb b)
@@ -169,13 +168,13 @@ TEST_F(BoxesUnderWindowManager, AMinimisedBoxComesBackAtOnce)
     // openbox offers a minimise button on every window; a box minimised would leave the
     // program's windows blocked behind a box the user cannot see.
     QtMessageBoxes boxes;
+    bool minimised = false;
     bool back = false;
     showBox(boxes, "Alarm Ringing !!!", "VLR Alarm Triggered....", [&](QMessageBox& box) {
-        desktop().minimise(box);
-        const QDeadlineTimer deadline(5000);
-        while (!(back = desktop().isViewable(box)) && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        minimised = desktop().minimise(box);
+        back = QTest::qWaitFor([&] { return desktop().isViewable(box); }, 10000);
     });
+    ASSERT_TRUE(minimised) << "the window manager did not minimise the box";
     EXPECT_TRUE(back);
 }
 

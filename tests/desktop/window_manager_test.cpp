@@ -49,7 +49,7 @@ protected:
         const bool titleBar = extents.size() == 4 && extents[2] > 4;
         const QPoint grip = titleBar ? before + QPoint(window.width() / 3, -extents[2] / 2)
                                      : before + QPoint(window.width() / 2, window.height() / 2);
-        desktop().drag(grip, grip + QPoint(120, 90), !titleBar);
+        EXPECT_TRUE(desktop().drag(grip, grip + QPoint(120, 90), !titleBar)) << "the window manager did not answer";
         return desktop().screenPosition(window);
     }
 

@@ -2,16 +2,18 @@
 #include "X11Desktop.h"
 
 #include <csignal>
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QProcess>
 #include <QScreen>
-#include <QThread>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
+
+#include "EventCounter.h"
 
 namespace vellori::testing {
 
@@ -65,34 +67,28 @@ xcb_window_t idOf(QWidget& window)
     return static_cast<xcb_window_t>(window.winId());
 }
 
-void pump(int milliseconds)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-}
+// The window manager's answers arrive within this, however busy the machine.
+constexpr int answerMs = 10000;
 
-// Counts the close events a window receives, whatever it answers them. A window that
-// agrees may be gone by the time the watcher is.
-class CloseWatcher : public QObject {
+// Counts the times the server unmaps one window, as the window manager does to minimise it:
+// seen in the events themselves, so a window that comes straight back still counts.
+class UnmapCounter : public QAbstractNativeEventFilter {
 public:
-    explicit CloseWatcher(QWidget& window) : window_(&window) { window.installEventFilter(this); }
-    ~CloseWatcher() override
+    explicit UnmapCounter(xcb_window_t window) : window_(window) { QCoreApplication::instance()->installNativeEventFilter(this); }
+    ~UnmapCounter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
-        if (window_)
-            window_->removeEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        closes += event->type() == QEvent::Close;
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & ~0x80) == XCB_UNMAP_NOTIFY)
+            unmaps += reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window == window_;
         return false;
     }
-    int closes = 0;
+    int unmaps = 0;
 
 private:
-    QPointer<QWidget> window_;
+    xcb_window_t window_;
 };
 
 void xdotool(const QStringList& arguments)
@@ -110,13 +106,10 @@ std::unique_ptr<X11Desktop> X11Desktop::open()
     if (!windowManagerRuns()) {
         QProcess::startDetached(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, QString(),
                                 &desktop->startedWindowManager_);
-        const QDeadlineTimer deadline(5000);
-        while (!windowManagerRuns() && !deadline.hasExpired())
-            QThread::msleep(20);
-        if (!windowManagerRuns())
+        // It names itself before it has finished starting: a window mapped meanwhile would be
+        // missed. Once it answers a request, it has.
+        if (!QTest::qWaitFor([] { return windowManagerRuns(); }, answerMs) || !desktop->waitForWindowManager())
             return nullptr;
-        // It names itself before it has finished starting; a window mapped meanwhile is missed.
-        QThread::msleep(500);
     }
     return desktop;
 }
@@ -134,15 +127,34 @@ bool X11Desktop::windowManagerRuns()
 
 bool X11Desktop::waitUntilManaged(QWidget& window)
 {
-    const QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired()) {
-        if (!property32(idOf(window), "_NET_WM_ALLOWED_ACTIONS").isEmpty() && !frameExtents(window).isEmpty()) {
-            pump(100);  // let the window manager finish placing it
-            return true;
-        }
-        pump(20);
-    }
-    return false;
+    // The window manager maps a window once it has placed it and set its properties; the
+    // program has it once it has been told it is exposed.
+    return QTest::qWaitFor([&] {
+        return !property32(idOf(window), "_NET_WM_ALLOWED_ACTIONS").isEmpty() && !frameExtents(window).isEmpty()
+            && isViewable(window) && window.windowHandle() && window.windowHandle()->isExposed();
+    }, answerMs);
+}
+
+bool X11Desktop::waitForWindowManager()
+{
+    // A window of our own, never shown, whose frame extents it is asked for: it handles the
+    // request after every event and request that came before it.
+    xcb_connection_t* x = connection();
+    const xcb_window_t probe = xcb_generate_id(x);
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, probe, rootWindow(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = probe;
+    request.type = atom("_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(x, 0, rootWindow(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(x);
+    const bool answered = QTest::qWaitFor([&] { return !property32(probe, "_NET_FRAME_EXTENTS").isEmpty(); }, answerMs);
+    xcb_destroy_window(x, probe);
+    xcb_flush(x);
+    return answered;
 }
 
 QStringList X11Desktop::allowedActions(QWidget& window)
@@ -183,23 +195,26 @@ QList<int> X11Desktop::frameExtents(QWidget& window)
     return extents;
 }
 
-void X11Desktop::drag(QPoint from, QPoint to, bool withAlt)
+bool X11Desktop::drag(QPoint from, QPoint to, bool withAlt)
 {
     auto at = [](QPoint point) { return QStringList{QString::number(point.x()), QString::number(point.y())}; };
+    // At the pace of a hand, with the event loop running: the program sees the press and
+    // each move as it would from a user, not one burst.
+    constexpr int handPaceMs = 50;
     xdotool(QStringList{"mousemove", "--sync"} + at(from));
-    pump(100);
+    QTest::qWait(handPaceMs);
     if (withAlt)
         xdotool({"keydown", "alt"});
     xdotool({"mousedown", "1"});
     for (int step = 1; step <= 5; ++step) {
-        pump(50);
-        xdotool(QStringList{"mousemove"} + at(from + (to - from) * step / 5));
+        QTest::qWait(handPaceMs);
+        xdotool(QStringList{"mousemove", "--sync"} + at(from + (to - from) * step / 5));
     }
-    pump(100);
+    QTest::qWait(handPaceMs);
     xdotool({"mouseup", "1"});
     if (withAlt)
         xdotool({"keyup", "alt"});
-    pump(300);
+    return waitForWindowManager();
 }
 
 void X11Desktop::click(QPoint at)
@@ -228,16 +243,17 @@ std::optional<qint64> X11Desktop::workspaceOf(QWidget& window)
     return values.front() == 0xFFFFFFFFu ? -1 : qint64(values.front());
 }
 
-void X11Desktop::minimise(QWidget& window)
+bool X11Desktop::minimise(QWidget& window)
 {
+    const UnmapCounter unmapped(idOf(window));
     xdotool({"windowminimize", QString::number(idOf(window))});
-    pump(500);
+    return QTest::qWaitFor([&] { return unmapped.unmaps > 0; }, answerMs);
 }
 
-void X11Desktop::activate(QWidget& window)
+bool X11Desktop::activate(QWidget& window)
 {
     xdotool({"windowactivate", QString::number(idOf(window))});
-    pump(500);
+    return QTest::qWaitFor([&] { return isViewable(window); }, answerMs);
 }
 
 bool X11Desktop::isViewable(QWidget& window)
@@ -250,22 +266,19 @@ bool X11Desktop::isViewable(QWidget& window)
 
 QString X11Desktop::visibleName(QWidget& window)
 {
-    const QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired()) {
+    QString name;
+    (void)QTest::qWaitFor([&] {
         auto* reply = xcb_get_property_reply(connection(),
                                              xcb_get_property(connection(), 0, idOf(window), atom("_NET_WM_VISIBLE_NAME"),
                                                               atom("UTF8_STRING"), 0, 1024),
                                              nullptr);
-        const QString name = reply && reply->format == 8
-                                 ? QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
-                                                     xcb_get_property_value_length(reply))
-                                 : QString();
+        name = reply && reply->format == 8 ? QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
+                                                                xcb_get_property_value_length(reply))
+                                           : QString();
         free(reply);
-        if (!name.isEmpty())
-            return name;
-        pump(20);
-    }
-    return {};
+        return !name.isEmpty();
+    }, answerMs);
+    return name;
 }
 
 QImage X11Desktop::titleBar(QWidget& window)
@@ -281,7 +294,7 @@ QImage X11Desktop::titleBar(QWidget& window)
 
 bool X11Desktop::requestClose(QWidget& window)
 {
-    const CloseWatcher watcher(window);
+    const EventCounter closes(window, QEvent::Close);
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
@@ -291,21 +304,12 @@ bool X11Desktop::requestClose(QWidget& window)
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection(), 0, idOf(window), XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
     xcb_flush(connection());
-    const QDeadlineTimer deadline(10000);
-    while (watcher.closes == 0 && !deadline.hasExpired())
-        pump(10);
-    return watcher.closes > 0;
+    return QTest::qWaitFor([&] { return closes.count > 0; }, answerMs);
 }
 
 bool X11Desktop::waitUntilActive(QWidget& window)
 {
-    const QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        if (isActive(window))
-            return true;
-        pump(20);
-    }
-    return false;
+    return QTest::qWaitFor([&] { return isActive(window); }, answerMs);
 }
 
 } // namespace vellori::testing

@@ -32,14 +32,17 @@ public:
     QPoint screenPosition(QWidget& window);
     // Frame extents left, right, top, bottom; zeros when the window manager draws none.
     QList<int> frameExtents(QWidget& window);
-    // Presses the left button at from, moves to to in steps and releases, with Alt held if asked.
-    void drag(QPoint from, QPoint to, bool withAlt);
+    // Presses the left button at from, moves to to in steps and releases, with Alt held if
+    // asked; returns once the window manager has handled it all (false: it never answered).
+    // The program handles what reaches its own windows in its own time.
+    bool drag(QPoint from, QPoint to, bool withAlt);
     // A left click at a point of the screen, as the user makes it.
     void click(QPoint at);
-    // What a minimise button or a taskbar asks for: the window iconified, then a moment.
-    void minimise(QWidget& window);
-    // What a taskbar's click on an iconified window asks for: it restored and active.
-    void activate(QWidget& window);
+    // What a minimise button or a taskbar asks for; true once the window manager has
+    // unmapped the window, whether or not the program then shows it again.
+    bool minimise(QWidget& window);
+    // What a taskbar's click on an iconified window asks for; true once it is mapped again.
+    bool activate(QWidget& window);
     bool isViewable(QWidget& window);
     // The title as the window manager shows it (_NET_WM_VISIBLE_NAME), once it has set it.
     QString visibleName(QWidget& window);
@@ -51,6 +54,8 @@ public:
     bool requestClose(QWidget& window);
     // Waits until the window manager has made `window` the active one.
     bool waitUntilActive(QWidget& window);
+    // Waits until the window manager has handled every event and request before this call.
+    bool waitForWindowManager();
 
     // Makes `panel` a dock that keeps `width` pixels at the right edge of the screen for itself.
     void reserveRightEdge(QWidget& panel, int width);

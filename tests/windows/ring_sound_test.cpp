@@ -15,6 +15,7 @@
 #include "FakeServices.h"
 #include "PrivateSessionBus.h"
 #include "SinkMonitor.h"
+#include "WarningLog.h"
 #include "app/FreedesktopNotifications.h"
 #include "app/QtMediaPlayer.h"
 #include "audio/AlarmBell.h"
@@ -95,13 +96,16 @@ TEST_F(RingWithoutNotificationService, StillRingsAndShowsItsBox)
                              fakes.programs, fakes.fileDialog, notifications});
     Forms forms(runtime, fakes.characterFiles);
     forms.mainAlrm().show();
+    WarningLog warnings;
+    bool answered = false;
     bool ringingWhileOpen = false;
     fakes.boxes.whileOpen = [&] {
-        // Long enough for the bus to answer that nobody shows notifications.
-        QTest::qWait(500);
+        // Until the bus has answered that nobody shows notifications, which the program reports.
+        answered = QTest::qWaitFor([&] { return !warnings.lines.filter("Desktop notifications are not shown").isEmpty(); }, 10000);
         ringingWhileOpen = forms.mainAlrm().alarmBell().isRinging();
     };
     runtime.guard([&] { Watch(forms).Timer2_Timer(); });
+    EXPECT_TRUE(answered) << "the bus never answered the notification";
     EXPECT_TRUE(ringingWhileOpen);
     EXPECT_EQ(fakes.boxes.boxes, (std::vector<ShownBox>{{"Alarm Ringing !!!", "VLR Alarm Triggered...."}}));
     EXPECT_FALSE(runtime.hasEnded());

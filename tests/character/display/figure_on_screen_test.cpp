@@ -6,12 +6,14 @@
 #include <QPixmap>
 #include <QPalette>
 #include <QScreen>
-#include <QWidget>
+#include <QTest>
 #include <QThread>
+#include <QWidget>
 #include <QWindow>
 
 #include "../engine/EngineTestSupport.h"
 #include "EngineProbe.h"
+#include "EventCounter.h"
 #include "character/engine/CharacterEngine.h"
 #include "character/engine/CharacterLibrary.h"
 #include "character/engine/FigureRenderer.h"
@@ -65,8 +67,10 @@ protected:
         engine.load(client, "Merlin", "Merlin.acs");
         engine.moveTo(client, "Merlin", 100, 100, 0);
         engine.show(client, "Merlin", ShowArgument::Omitted);
-        ASSERT_TRUE(waitUntil([&] { return resting() && figure().window().windowHandle()->isExposed(); }));
-        spin(300);  // let the last frame reach the screen
+        ASSERT_TRUE(QTest::qWaitFor([&] { return resting() && figure().window().windowHandle()->isExposed(); }, 20000));
+        // The last frame on the screen; the tests say what they find when it never gets there.
+        const QImage rest = restFrame();
+        (void)QTest::qWaitFor([&] { const Mismatch now = mismatchOf(rest); return now.wrong < now.solid / 100; }, 10000);
     }
     Figure& figure() { return *EngineProbe(engine).figure("Merlin"); }
     bool resting() { return figure().activity() == FigureActivity::Resting; }
@@ -80,13 +84,14 @@ protected:
     // so the program cannot present anything new: what it gave has to be what shows.
     Mismatch mismatchOnScreen(const QImage& frame)
     {
-        Mismatch mismatch = compareSolidPixels(frame, shot(QSize(128, 128)));
+        Mismatch mismatch = mismatchOf(frame);
         for (QDeadlineTimer settle(1000); mismatch.wrong >= mismatch.solid / 200 && !settle.hasExpired();) {
             QThread::msleep(20);
-            mismatch = compareSolidPixels(frame, shot(QSize(128, 128)));
+            mismatch = mismatchOf(frame);
         }
         return mismatch;
     }
+    Mismatch mismatchOf(const QImage& frame) { return compareSolidPixels(frame, shot(QSize(128, 128))); }
     QImage restFrame()
     {
         FigureRenderer renderer(library.load("Merlin.acs"));
@@ -117,29 +122,20 @@ TEST_F(FigureOnScreen, IsDrawnWholeAtTheScreenScale)
         screen.save(QStringLiteral("%1/figure-at-%2.png").arg(qEnvironmentVariable("VELLORI_SCREENSHOT_DIR")).arg(ratio));
 }
 
-// Counts the expose events a window receives.
-class ExposeCounter : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        count += event->type() == QEvent::Expose;
-        return false;
-    }
-};
-
 // Frames of a gesture reach the screen as the window was given them, each one whole,
 // and his outline growing wakes nothing: the display fills it in by itself.
 TEST_F(FigureOnScreen, EachFrameOfAGestureReachesTheScreen)
 {
-    ExposeCounter exposes;
-    figure().window().windowHandle()->installEventFilter(&exposes);
+    const EventCounter exposes(*figure().window().windowHandle(), QEvent::Expose);
     engine.play(client, "Merlin", "GestureLeft");
     int insideTheGesture = 0;
+    // Each sample right after the window was given a new frame, however slowly they come.
+    QImage painted = paintedPicture(figure().window());
     for (int sample = 0; sample < 6; ++sample) {
-        spin(110);
+        const QImage before = painted;
+        ASSERT_TRUE(QTest::qWaitFor([&] { painted = paintedPicture(figure().window()); return painted != before || resting(); }, 10000))
+            << "no new frame after sample " << sample;
         insideTheGesture += !resting();
-        const QImage painted = paintedPicture(figure().window());
         ASSERT_EQ(qAlpha(painted.pixel(0, 0)), 0) << "the clear pixels around him are to be left out";
         const Mismatch mismatch = mismatchOnScreen(painted);
         EXPECT_LT(mismatch.wrong, mismatch.solid / 200) << "sample " << sample << ": " << mismatch.wrong << " of " << mismatch.solid;
@@ -160,10 +156,8 @@ TEST_F(FigureOnScreen, IsWholeAgainTheMomentAWindowOverHimGoes)
     cover.setPalette(red);
     cover.setGeometry(90, 90, 150, 150);
     cover.show();
-    ASSERT_TRUE(waitUntil([&] { return cover.windowHandle() && cover.windowHandle()->isExposed(); }));
-    spin(200);
-    const QImage covered = shot(QSize(128, 128));
-    ASSERT_EQ(covered.pixel(64, 90), qRgb(255, 0, 0)) << "the cover is not over him";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shot(QSize(128, 128)).pixel(64, 90) == qRgb(255, 0, 0); }, 10000))
+        << "the cover is not over him";
 
     cover.hide();  // and no event loop runs before the screen is read
     const QImage frame = restFrame();
@@ -180,7 +174,7 @@ TEST_F(FigureOnScreen, StandsBesideTheCentredSplashAtTheScreenScale)
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QRect splash(QPoint(0, 0), QSize(296, 196));
     splash.moveCenter(screen.center());
-    ASSERT_TRUE(waitUntil([&] { return figure().position() != QPoint(100, 100); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figure().position() != QPoint(100, 100); }));
     const QRect frame = figure().window().frameGeometry();
     EXPECT_FALSE(frame.intersects(splash)) << "he stands at " << frame.x() << "," << frame.y() << " over the splash at "
                                            << splash.x() << "," << splash.y();
