@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt media player: failures are reported, never thrown; real media plays to its end.
 
+#include "SourceAssets.h"
 #include "app/QtMediaPlayer.h"
 
 #include "app/MediaPlayerView.h"
@@ -28,7 +29,7 @@ namespace {
 
 QString alarmSoundInSourceTree()
 {
-    return QDir(QString::fromUtf8(VELLORI_SOURCE_ASSETS)).filePath("alarm.wav");
+    return testing::sourceAsset("alarm.wav");
 }
 
 bool soundServerAnswers()

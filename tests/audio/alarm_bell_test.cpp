@@ -13,6 +13,7 @@
 
 #include "EventLoopStall.h"
 #include "SinkMonitor.h"
+#include "SourceAssets.h"
 #include "WarningLog.h"
 #include "audio/AlarmBell.h"
 #include "audio/AudioOutput.h"
@@ -176,7 +177,7 @@ protected:
             GTEST_SKIP() << "no pulseaudio to start a sound server of the test's own";
     }
     PrivateSoundServer server;
-    const QString alarmSound = QStringLiteral(VELLORI_SOURCE_ASSETS "/alarm.wav");
+    const QString alarmSound = sourceAsset(QStringLiteral("alarm.wav"));
 };
 
 TEST_F(BellAtTheSink, ToneOfABadSoundIsHeardUntilSilenced)

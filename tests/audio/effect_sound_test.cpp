@@ -11,6 +11,7 @@
 
 #include "EventLoopStall.h"
 #include "SinkMonitor.h"
+#include "SourceAssets.h"
 #include "audio/EffectSoundPlayer.h"
 #include "audio/WaveSound.h"
 
@@ -103,7 +104,7 @@ TEST(EffectSoundsOnTheSoundServer, PlayAndAHungServerHoldsNothingUp)
     PrivateSoundServer server;
     if (!server.isRunning())
         GTEST_SKIP() << "no pulseaudio to start a sound server of the test's own";
-    const QString fanfare = QStringLiteral(VELLORI_SOURCE_ASSETS "/merlin-fanfare.wav");
+    const QString fanfare = testing::sourceAsset("merlin-fanfare.wav");
     EffectSoundPlayer player;
     {
         MonitorRecording recording(server.sink(), server.address());

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "SourceAssets.h"
 #include "base/DataFolders.h"
 
 namespace vellori {
@@ -20,7 +21,7 @@ void PrintTo(const Case& c, std::ostream* out)
     *out << c.what;
 }
 
-class DataFolderCases : public testing::TestWithParam<Case> {};
+class DataFolderCases : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DataFolderCases, SearchesInOrder)
 {
@@ -29,7 +30,7 @@ TEST_P(DataFolderCases, SearchesInOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, DataFolderCases,
-    testing::Values(
+    ::testing::Values(
         Case{"installed: beside the binary, never the source tree",
              {"", "/opt/v/bin", "/src/build", "/src/assets"}, {"/opt/v/share/vellori"}},
         Case{"run from the build folder: the source tree last",
@@ -55,7 +56,7 @@ void PrintTo(const FileCase& c, std::ostream* out)
     *out << c.what;
 }
 
-class DataFileCases : public testing::TestWithParam<FileCase> {};
+class DataFileCases : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(DataFileCases, TakesTheFirstFolderThatHoldsIt)
 {
@@ -72,7 +73,7 @@ TEST_P(DataFileCases, TakesTheFirstFolderThatHoldsIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DataFileCases,
-    testing::Values(
+    ::testing::Values(
         FileCase{"the override before the installed data", {"mine", "opt/share/vellori"}, "opt/bin", "mine"},
         FileCase{"installed, missing from the override", {"opt/share/vellori", "src/assets"}, "opt/bin", "opt/share/vellori"},
         FileCase{"run from the build folder: the source tree", {"src/assets"}, "src/build", "src/assets"},
@@ -88,8 +89,8 @@ TEST(DataFolders, AProgramOfTheBuildFolderFindsTheSourceTreesData)
     const DataFolders current = DataFolders::current();
     qputenv("VELLORI_ASSETS", saved);
     EXPECT_TRUE(current.runsFromBuildFolder()) << current.programFolder.toStdString();
-    EXPECT_EQ(current.searchPath().last(), QStringLiteral(VELLORI_SOURCE_ASSETS));
-    EXPECT_EQ(current.filePath("Merlin.acs"), QStringLiteral(VELLORI_SOURCE_ASSETS "/Merlin.acs"));
+    EXPECT_EQ(current.searchPath().last(), testing::sourceAssets());
+    EXPECT_EQ(current.filePath("Merlin.acs"), testing::sourceAsset("Merlin.acs"));
 }
 
 } // namespace

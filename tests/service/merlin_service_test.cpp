@@ -20,6 +20,7 @@
 #include "EngineProbe.h"
 #include "PrivateSessionBus.h"
 #include "QtPrinters.h"
+#include "SourceAssets.h"
 #include "service/MerlinService.h"
 #include "tests/character/engine/EngineTestSupport.h"
 
@@ -308,7 +309,7 @@ QStringList outline(const QString& xml)
 
 TEST_F(MerlinServiceTest, TheInstalledInterfaceFileDescribesTheObjectAsItIs)
 {
-    QFile installed(QDir(QStringLiteral(VELLORI_SOURCE_ASSETS)).filePath("../dist/org.vellori.Vellori.Merlin1.xml"));
+    QFile installed(sourceAsset("../dist/org.vellori.Vellori.Merlin1.xml"));
     ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
     const Answer introspected = run("gdbus", {"introspect", "--session", "--xml", "--dest", MerlinService::busName, "--object-path",
                                               MerlinService::objectPath});
