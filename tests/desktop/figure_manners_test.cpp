@@ -94,13 +94,13 @@ TEST_F(FigureManners, StaysOnTopAndOutOfTaskbarsAndPagersEachTimeHeShows)
         return states.contains("_NET_WM_STATE_ABOVE") && states.contains("_NET_WM_STATE_SKIP_TASKBAR")
             && states.contains("_NET_WM_STATE_SKIP_PAGER");
     };
-    EXPECT_TRUE(waitUntil(statesShowHim, 10000)) << desktop->states(window()).join(' ').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(statesShowHim, 10000)) << desktop->states(window()).join(' ').toStdString();
     // Withdrawn, the window manager forgets his state; shown again, he asks afresh.
     window().hide();
-    ASSERT_TRUE(waitUntil([&] { return !desktop->isViewable(window()); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop->isViewable(window()); }, 10000));
     window().show();
     ASSERT_TRUE(desktop->waitUntilManaged(window()));
-    EXPECT_TRUE(waitUntil(statesShowHim, 10000)) << desktop->states(window()).join(' ').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(statesShowHim, 10000)) << desktop->states(window()).join(' ').toStdString();
 }
 
 // Records the presses a window takes.
