@@ -60,7 +60,7 @@ protected:
         process.setProcessEnvironment(environment);
         process.start(program, arguments);
         // The service answers from this thread: wait with the event loop running.
-        EXPECT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }, 120000)) << qPrintable(arguments.join(' '));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 120000)) << qPrintable(arguments.join(' '));
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                 QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
     }
@@ -82,7 +82,7 @@ protected:
         monitor.setProcessEnvironment(environment);
         monitor.start(QStringLiteral("gdbus"), {"monitor", "--session", "--dest", MerlinService::busName, "--object-path",
                                                 MerlinService::objectPath});
-        ASSERT_TRUE(waitUntil([&] { return heard().contains(QStringLiteral("is owned by")); }, 30000)) << qPrintable(heard());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return heard().contains(QStringLiteral("is owned by")); }, 30000)) << qPrintable(heard());
     }
     QString heard()
     {
@@ -137,7 +137,7 @@ TEST_F(QuickMerlinServiceTest, RequestsAnswerWithTheirIdsAndTheirSignalsFollowIn
     EXPECT_LT(shown, said);
     EXPECT_LT(said, played);
     const QString lastEnd = QStringLiteral("RequestComplete %1 true").arg(played);
-    ASSERT_TRUE(waitUntil([&] { return requestSignals().contains(lastEnd); }, 30000)) << qPrintable(heard());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestSignals().contains(lastEnd); }, 30000)) << qPrintable(heard());
     EXPECT_EQ(requestSignals(), (QStringList{QStringLiteral("RequestStarted %1").arg(shown), QStringLiteral("RequestComplete %1 true").arg(shown),
                                              QStringLiteral("RequestStarted %1").arg(said), QStringLiteral("RequestComplete %1 true").arg(said),
                                              QStringLiteral("RequestStarted %1").arg(played), lastEnd}));
@@ -183,7 +183,7 @@ TEST_F(MerlinServiceTest, APointOutsideEveryScreenIsTakenAtTheNearestScreen)
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const RequestId moved = idOf(call("MoveTo", {"-5000", "-5000"}));
     ASSERT_NE(moved, 0u);
-    ASSERT_TRUE(waitUntil([&] { return service.openRequests() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.openRequests() == 0; }));
     EXPECT_EQ(probe.figure(merlin)->position(), screen.topLeft());
     EXPECT_NE(idOf(call("GestureAt", {"99999", "99999"})), 0u);
 }
@@ -225,11 +225,11 @@ TEST_F(MerlinServiceTest, RequestsOfAClientThatHasGoneStillRunAndNothingIsLeftOv
     const RequestId first = idOf(call("Speak", {"Asked by a script that ended"}));
     const RequestId second = idOf(call("Speak", {"And its second sentence"}));
     ASSERT_NE(second, 0u);  // both gdbus processes have ended and left the bus
-    ASSERT_TRUE(waitUntil([&] { return spoken.size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spoken.size() == 1; }));
     EXPECT_TRUE(call("Stop", {QString::number(first)}).error.isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return spoken.size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spoken.size() == 2; }));
     call("StopAll");
-    ASSERT_TRUE(waitUntil([&] { return requestSignals().contains(QStringLiteral("RequestComplete %1 false").arg(second)); }, 30000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestSignals().contains(QStringLiteral("RequestComplete %1 false").arg(second)); }, 30000))
         << qPrintable(heard());
     EXPECT_EQ(requestSignals().filter(QStringLiteral("RequestComplete %1 false").arg(first)).size(), 1);
     EXPECT_FALSE(engine.isSpeaking(merlin));
@@ -260,7 +260,7 @@ TEST_F(MerlinServiceTest, HisVoiceIsChosenThroughTheBusKeptAsTheUsersAndAnUnknow
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].voiceName, "espeak-ng:de+m3");
     EXPECT_EQ(property("Get", {"Voice"}).output.trimmed(), "(<'espeak-ng:de+m3'>,)");
-    EXPECT_TRUE(waitUntil([&] { return heard().contains("'Voice': <'espeak-ng:de+m3'>"); }, 30000)) << qPrintable(heard());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heard().contains("'Voice': <'espeak-ng:de+m3'>"); }, 30000)) << qPrintable(heard());
 
     for (const char* unknown : {"espeak-ng:xx-nowhere", "espeak-ng:de+nosuchvariant", "flite:nosuchvoice", "flite:../../evil", ""}) {
         const Answer refused = call("SetVoice", {QLatin1String(unknown)});
