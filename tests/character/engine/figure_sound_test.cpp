@@ -80,7 +80,9 @@ TEST_F(FigureSoundTest, PlaysAKeysSoundOnceWhenTheKeyIsReached)
     ASSERT_TRUE(waitUntil([&] { return done == 2; }));
     EXPECT_EQ(sounds, QStringList{"play chime.wav"});
     ASSERT_EQ(playedAtMs.size(), 1u);
-    EXPECT_GE(playedAtMs[0], 300);
+    // The figure's clock counts whole milliseconds, so the key's 300 ms may end up to one
+    // millisecond short by this test's clock.
+    EXPECT_GE(playedAtMs[0], 299);
     // Animations without sounds ask for none.
     perform(Request::Kind::Play, "Release");
     ASSERT_TRUE(waitUntil([&] { return done == 3; }));
