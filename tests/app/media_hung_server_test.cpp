@@ -18,6 +18,7 @@
 
 #include "EventLoopStall.h"
 #include "SinkMonitor.h"
+#include "WaveFile.h"
 
 namespace vellori {
 namespace {
@@ -30,19 +31,9 @@ using testing::StallMeter;
 QByteArray longTone()
 {
     constexpr quint32 rate = 8000;
-    constexpr quint32 samples = rate * 20;
-    QByteArray wav;
-    QDataStream out(&wav, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + samples * 2);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << rate << quint32(rate * 2) << quint16(2) << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(samples * 2);
-    for (quint32 index = 0; index < samples; ++index)
-        out << qint16(8000 * std::sin(2 * M_PI * 440 * index / rate));
-    return wav;
+    return testing::monoWave(rate, rate * 20, [](quint32 index) {
+        return qint16(8000 * std::sin(2 * M_PI * 440 * index / rate));
+    });
 }
 
 bool showsServerNotice(QWidget& view)

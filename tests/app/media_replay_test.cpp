@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "SinkMonitor.h"
+#include "WaveFile.h"
 #include "app/MediaPlayerView.h"
 #include "app/QtMediaPlayer.h"
 
@@ -27,20 +28,10 @@ constexpr int toneMilliseconds = 1200;
 // A steady 440 Hz tone, mono 16-bit at 44.1 kHz.
 QByteArray toneWav()
 {
-    constexpr int rate = 44100;
-    const int samples = rate * toneMilliseconds / 1000;
-    QByteArray wav;
-    QDataStream out(&wav, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + samples * 2);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2) << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(samples * 2);
-    for (int index = 0; index < samples; ++index)
-        out << qint16(10000 * std::sin(2 * M_PI * 440 * index / rate));
-    return wav;
+    constexpr quint32 rate = 44100;
+    return testing::monoWave(rate, rate * toneMilliseconds / 1000, [](quint32 index) {
+        return qint16(10000 * std::sin(2 * M_PI * 440 * index / rate));
+    });
 }
 
 // One organ chord held for the tone's length: a type 0 file at 120 beats a minute.

@@ -15,6 +15,7 @@
 #include "SinkMonitor.h"
 #include "SourceAssets.h"
 #include "WarningLog.h"
+#include "WaveFile.h"
 #include "audio/AlarmBell.h"
 #include "audio/AudioOutput.h"
 #include "audio/BellTone.h"
@@ -47,19 +48,9 @@ private:
 QByteArray squareWave(int milliseconds)
 {
     const quint32 samples = quint32(outputSampleRate) * quint32(milliseconds) / 1000;
-    QByteArray wav;
-    QDataStream out(&wav, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + samples * 2);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(outputSampleRate) << quint32(outputSampleRate * 2)
-        << quint16(2) << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(samples * 2);
-    for (quint32 index = 0; index < samples; ++index)
-        out << qint16((index / 20) % 2 ? 12000 : -12000);
-    return wav;
+    return testing::monoWave(quint32(outputSampleRate), samples, [](quint32 index) {
+        return qint16((index / 20) % 2 ? 12000 : -12000);
+    });
 }
 
 class BellOnASteppedOutput : public ::testing::Test {
