@@ -310,7 +310,7 @@ TEST_P(StreamOfAPlayer, IsNamedForTheMixer)
                 stream = input;
         }
         return !stream.isEmpty();
-    }, 5000)) << "no stream with " << role.toStdString() << " among:\n" << inputs.join("\n").toStdString();
+    }, 15000)) << "no stream with " << role.toStdString() << " among:\n" << inputs.join("\n").toStdString();
     EXPECT_TRUE(stream.contains("application.name = \"Vellori\"")) << stream.toStdString();
     EXPECT_FALSE(stream.contains("QtPulseAudio")) << stream.toStdString();
 }

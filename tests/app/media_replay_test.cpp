@@ -145,6 +145,9 @@ TEST_P(ReplayAfterTheEnd, EachPlayIsHeardWhole)
     auto& view = *qobject_cast<MediaPlayerView*>(player.view());
     QSignalSpy failures(&player, &MediaPlayer::failed);
     player.setFileName(path);
+    // The backend is made once the sound server has first answered, which a busy machine delays.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.findChild<QMediaPlayer*>() != nullptr; }, 15000))
+        << "the player was never made: the sound server did not answer";
 
     const std::vector<std::pair<const char*, std::function<void()>>> starts{
         {"first play", [&] { player.play(); }},
