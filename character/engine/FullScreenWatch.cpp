@@ -25,7 +25,7 @@ std::unique_ptr<Reply, decltype(&std::free)> owned(Reply* reply)
 xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name)
 {
     const auto reply = owned(xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 // Adds property changes to what this client hears from `window`, or takes them away,

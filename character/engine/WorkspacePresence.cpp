@@ -21,7 +21,7 @@ xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name)
 {
     xcb_intern_atom_reply_t* reply
         = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     std::free(reply);
     return atom;
 }
@@ -103,7 +103,7 @@ void showOnAllWorkspaces(const QWindow& window)
 {
     xcb_connection_t* connection = x11Connection();
     const xcb_screen_t* screen = firstScreen(connection);
-    const xcb_atom_t desktop = connection ? atomNamed(connection, "_NET_WM_DESKTOP") : XCB_ATOM_NONE;
+    const xcb_atom_t desktop = connection ? atomNamed(connection, "_NET_WM_DESKTOP") : xcb_atom_t{XCB_ATOM_NONE};
     if (!screen || desktop == XCB_ATOM_NONE)
         return;
     const auto id = xcb_window_t(window.winId());
