@@ -44,16 +44,12 @@ public:
     // user said otherwise, he and his balloon step aside until it ends. His requests go
     // on by the clock meanwhile, and his voice with them.
     void setFullScreenArea(std::optional<QRect> area);
-    bool isSteppedAside() const { return steppedAside_; }
-    // His size on screen in logical pixels: the design size at the chosen size.
-    QSize figureSize() const;
 
     // The user's voice and sound choices, from the next word and sound on.
     void setOptions(const CharacterOptions& options);
 
     FigureActivity activity() const { return performer_.activity(); }
     bool isShown() const { return performer_.isShown(); }
-    QPoint position() const { return position_; }
     FigureWindow& window() { return *window_; }
     const CharacterData& character() const { return *character_; }
 
@@ -78,6 +74,8 @@ private:
     void hideBalloon() override;
     void reportDone() override;
 
+    // His size on screen in logical pixels: the design size at the chosen size.
+    QSize figureSize() const;
     PerformerTime now() const { return clock_.elapsed(); }
     // Sets the timer for the performer's next step.
     void wake();

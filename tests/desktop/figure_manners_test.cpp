@@ -49,7 +49,12 @@ protected:
     std::unique_ptr<X11Desktop> desktop;
     QStringList spoken;
     CharacterLibrary library;
-    CharacterEngine engine{library, nullptr, fakeSpeech(&spoken)};
+    FakeSpeech* speech = nullptr;
+    CharacterEngine engine{library, nullptr, [this] {
+                               auto made = std::make_unique<FakeSpeech>(&spoken);
+                               speech = made.get();
+                               return made;
+                           }};
     AgentClientId client = 0;
 };
 
@@ -63,7 +68,8 @@ TEST_F(FigureManners, ADragBeyondTheEdgeLeavesHalfOfHimOnScreen)
     ASSERT_TRUE(QTest::qWaitFor([&] { return released.count > 0; }, 10000)) << "the button's release did not reach him";
     ASSERT_NE(onScreen().topLeft(), QPoint(300, 200)) << "the drag did not move him";
     EXPECT_GE(shareOnScreen(), 0.5) << "frame on screen: " << onScreen().x() << "," << onScreen().y();
-    EXPECT_EQ(figure().position(), window().pos());
+    // His balloon follows him to where he was left.
+    EXPECT_EQ(speech->anchor().topLeft(), window().pos());
 }
 
 TEST_F(FigureManners, ComesBackWhenTheScreenGrowsSmaller)
@@ -148,7 +154,7 @@ TEST_F(FigureManners, StepsAsideWhileAFullScreenWindowIsActiveAndComesBack)
     ASSERT_TRUE(desktop->waitUntilManaged(video));
     ASSERT_TRUE(QTest::qWaitFor([&] { return desktop->states(video).contains("_NET_WM_STATE_FULLSCREEN"); }))
         << "the window manager did not make it full screen";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return figure().isSteppedAside() && !desktop->isViewable(window()); }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window().isVisible() && !desktop->isViewable(window()); }))
         << "he stayed on screen over the full-screen window";
 
     // What he is asked meanwhile is done by the clock, unseen.
@@ -157,7 +163,7 @@ TEST_F(FigureManners, StepsAsideWhileAFullScreenWindowIsActiveAndComesBack)
     EXPECT_FALSE(desktop->isViewable(window()));
 
     video.showNormal();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !figure().isSteppedAside() && desktop->isViewable(window()); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window().isVisible() && desktop->isViewable(window()); }, 10000))
         << "he did not come back when the window left full screen";
     EXPECT_EQ(onScreen().topLeft(), QPoint(300, 200));
 }

@@ -21,6 +21,7 @@
 #include "PrivateSessionBus.h"
 #include "QtPrinters.h"
 #include "SourceAssets.h"
+#include "character/engine/FigureWindow.h"
 #include "service/MerlinService.h"
 #include "tests/character/engine/EngineTestSupport.h"
 
@@ -184,7 +185,7 @@ TEST_F(MerlinServiceTest, APointOutsideEveryScreenIsTakenAtTheNearestScreen)
     const RequestId moved = idOf(call("MoveTo", {"-5000", "-5000"}));
     ASSERT_NE(moved, 0u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.openRequests() == 0; }));
-    EXPECT_EQ(probe.figure(merlin)->position(), screen.topLeft());
+    EXPECT_EQ(probe.figure(merlin)->window().pos(), screen.topLeft());
     EXPECT_NE(idOf(call("GestureAt", {"99999", "99999"})), 0u);
 }
 

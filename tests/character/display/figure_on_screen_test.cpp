@@ -174,7 +174,7 @@ TEST_F(FigureOnScreen, StandsBesideTheCentredSplashAtTheScreenScale)
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QRect splash(QPoint(0, 0), QSize(296, 196));
     splash.moveCenter(screen.center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return figure().position() != QPoint(100, 100); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figure().window().pos() != QPoint(100, 100); }));
     const QRect frame = figure().window().frameGeometry();
     EXPECT_FALSE(frame.intersects(splash)) << "he stands at " << frame.x() << "," << frame.y() << " over the splash at "
                                            << splash.x() << "," << splash.y();

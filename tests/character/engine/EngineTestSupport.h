@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A tiny character file, a speech stand-in that needs no audio, and event-loop waiting,
-// shared by the engine tests.
+// A tiny character file, a speech stand-in that needs no audio, and the picture a window
+// paints, shared by the engine tests.
 
-#include <functional>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -20,17 +17,6 @@
 
 namespace vellori::testing {
 
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
 // What `widget` paints, clear pixels included. A grab will not do for a window painted
 // on screen: Qt counts such a window opaque and grabs it into a picture without alpha.
 inline QImage paintedPicture(QWidget& widget)
@@ -41,13 +27,6 @@ inline QImage paintedPicture(QWidget& widget)
     picture.fill(Qt::transparent);
     widget.render(&picture);
     return picture;
-}
-
-inline void spin(int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 // Speaks for `durationMs` of wall clock, like speech with no audio device.
@@ -64,14 +43,17 @@ public:
     void setVoiceOn(bool on) override { voiceOn_ = on; }
     const VoiceSettings& voice() const { return voice_; }
     bool voiceOn() const { return voiceOn_; }
-    void speak(const QString& text, const QRect&) override
+    void speak(const QString& text, const QRect& figure) override
     {
+        anchor_ = figure;
         spoken_->append(text);
         speaking_ = true;
         emit mouthChanged(Viseme::Open);
         timer_.start(durationMs_);
     }
-    void setAnchor(const QRect&) override {}
+    void setAnchor(const QRect& figure) override { anchor_ = figure; }
+    // The figure's frame as the balloon last heard of it.
+    QRect anchor() const { return anchor_; }
     void stop() override
     {
         if (speaking_)
@@ -95,6 +77,7 @@ private:
     VoiceSettings voice_;
     bool voiceOn_ = true;
     bool outOfSight_ = false;
+    QRect anchor_;
     QTimer timer_;
 };
 

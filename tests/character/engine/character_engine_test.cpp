@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 
 #include "EngineProbe.h"
 #include "EngineTestSupport.h"
@@ -34,7 +35,7 @@ protected:
     }
     bool settled()
     {
-        return waitUntil([&] {
+        return QTest::qWaitFor([&] {
             Figure* figure = probe.figure(tiny);
             return probe.idle()
                 && (figure->activity() == FigureActivity::Resting || figure->activity() == FigureActivity::Hidden);
@@ -111,7 +112,7 @@ TEST_F(CharacterEngineTest, LastReleaseHidesTheFigure)
     ASSERT_TRUE(settled());
     EXPECT_TRUE(probe.figure(tiny)->window().isVisible());
     engine.closeClient(intro);  // closing a client releases what it still holds
-    ASSERT_TRUE(waitUntil([&] { return !probe.figure(tiny)->window().isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !probe.figure(tiny)->window().isVisible(); }));
     ASSERT_TRUE(settled());
     EXPECT_EQ(started.last(), "Hide");
     EXPECT_FALSE(probe.figure(tiny)->window().isVisible());
@@ -153,12 +154,12 @@ TEST_F(CharacterEngineTest, MoveToDefaultsToAWalkAndSpeedZeroJumps)
     engine.moveTo(client, tiny, 60, 170, 250);
     ASSERT_TRUE(settled());
     EXPECT_EQ(started, (QStringList{"MoveTo 55 175", "MoveTo 60 170 250"}));
-    EXPECT_EQ(probe.figure(tiny)->position(), QPoint(60, 170));  // hidden: he is simply placed
+    EXPECT_EQ(probe.figure(tiny)->window().pos(), QPoint(60, 170));  // hidden: he is simply placed
 
     engine.show(client, tiny, ShowArgument::Omitted);
     ASSERT_TRUE(settled());
     engine.moveTo(client, tiny, 200, 100, 0);
-    EXPECT_EQ(probe.figure(tiny)->position(), QPoint(200, 100));  // at once, no walk
+    EXPECT_EQ(probe.figure(tiny)->window().pos(), QPoint(200, 100));  // at once, no walk
     EXPECT_EQ(probe.figure(tiny)->activity(), FigureActivity::Resting);
 }
 
@@ -170,10 +171,10 @@ TEST_F(CharacterEngineTest, AVisibleMoveWalksThereOverTheGivenTime)
     ASSERT_TRUE(settled());
     engine.moveTo(client, tiny, 300, 100, 400);
     EXPECT_EQ(probe.figure(tiny)->activity(), FigureActivity::Moving);
-    ASSERT_TRUE(waitUntil([&] { return probe.figure(tiny)->position().x() > 150; }));
-    EXPECT_LT(probe.figure(tiny)->position().x(), 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe.figure(tiny)->window().pos().x() > 150; }));
+    EXPECT_LT(probe.figure(tiny)->window().pos().x(), 300);
     ASSERT_TRUE(settled());
-    EXPECT_EQ(probe.figure(tiny)->position(), QPoint(300, 100));
+    EXPECT_EQ(probe.figure(tiny)->window().pos(), QPoint(300, 100));
     EXPECT_EQ(probe.figure(tiny)->window().pos(), QPoint(300, 100));
 }
 
@@ -183,7 +184,7 @@ TEST_F(CharacterEngineTest, MoveToKeepsTheWholeFigureOnTheScreen)
     const AgentClientId client = attached("Main");
     engine.moveTo(client, tiny, -500, 100000, 0);
     ASSERT_TRUE(settled());
-    EXPECT_EQ(probe.figure(tiny)->position(), QPoint(screen.left(), screen.bottom() + 1 - 64));
+    EXPECT_EQ(probe.figure(tiny)->window().pos(), QPoint(screen.left(), screen.bottom() + 1 - 64));
 }
 
 TEST_F(CharacterEngineTest, AHiddenFigureAppearsBeforeItPlaysOrSpeaks)
@@ -207,16 +208,16 @@ TEST_F(CharacterEngineTest, MenuHideAndStopTalkingDropPendingRequests)
     slow.show(client, tiny, ShowArgument::Omitted);
     slow.speak(client, tiny, "A long speech");
     slow.speak(client, tiny, "Dropped by stop");
-    ASSERT_TRUE(waitUntil([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Speaking; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Speaking; }));
     emit slowProbe.figure(tiny)->window().stopTalkingRequested();
-    ASSERT_TRUE(waitUntil([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Resting; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Resting; }));
     EXPECT_EQ(slowSpoken, QStringList{"A long speech"});
 
     slow.speak(client, tiny, "Cut short");
     slow.play(client, tiny, "Wave");
-    ASSERT_TRUE(waitUntil([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Speaking; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Speaking; }));
     emit slowProbe.figure(tiny)->window().hideRequested();
-    ASSERT_TRUE(waitUntil([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Hidden && slowProbe.idle(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Hidden && slowProbe.idle(); }));
     EXPECT_EQ(log, (QStringList{"Show", "Speak A long speech", "Speak Cut short", "Hide"}));
 }
 
@@ -232,19 +233,20 @@ TEST_F(CharacterEngineTest, ReleasingALinkStopsTheSpeechItAskedForButNotAnothers
     slow.show(main, tiny, ShowArgument::Omitted);
     slow.speak(main, tiny, "Said by the main window");
     slow.speak(test, tiny, "A very long typed text");
-    ASSERT_TRUE(waitUntil([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Speaking; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Speaking; }));
     slow.unload(test, tiny);  // another link's speech goes on
-    EXPECT_FALSE(waitUntil([&] { return slowProbe.figure(tiny)->activity() != FigureActivity::Speaking; }, 200));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(slowProbe.figure(tiny)->activity(), FigureActivity::Speaking);
 
     emit slowProbe.figure(tiny)->window().stopTalkingRequested();
-    ASSERT_TRUE(waitUntil([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Resting; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Resting; }));
 
     const AgentClientId again = slow.openClient("Agnt_test");
     slow.load(again, tiny, file);
     slow.speak(again, tiny, "Another long typed text");
-    ASSERT_TRUE(waitUntil([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Speaking; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Speaking; }));
     slow.closeClient(again);  // the window unloads while its text is read
-    ASSERT_TRUE(waitUntil([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Resting; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Resting; }));
     EXPECT_EQ(slowSpoken, (QStringList{"Said by the main window", "Another long typed text"}));
     EXPECT_TRUE(slowProbe.figure(tiny)->isShown());
 }
@@ -283,7 +285,7 @@ TEST(SpeakingOverAGesture, TheSentenceBehindBeginsFromItsMarkAndTheGestureFinish
         engine.speak(client, tiny, "Over the gesture");
         engine.play(client, tiny, "Lead");
         engine.play(client, tiny, "Wave");  // a gesture behind a gesture waits for its end
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] {
             return probe.idle() && probe.figure(tiny)->activity() == FigureActivity::Resting;
         }));
         EXPECT_EQ(said, QStringList{"Over the gesture"});
@@ -333,13 +335,13 @@ TEST_F(CharacterEngineTest, AWindowTakingHimOverRightAfterTheLastReleaseKeepsHim
     // The splash's hand-over: release, then the main window attaches and greets.
     engine.unload(intro, tiny);
     const AgentClientId main = attached("Main");
-    engine.moveTo(main, tiny, 55, 175, 100);
+    // The walk outlasts the hand-over time, so a hide left over from the release would come first.
+    engine.moveTo(main, tiny, 55, 175, 700);
     engine.show(main, tiny, ShowArgument::Omitted);
     engine.play(main, tiny, "Wave");
     engine.speak(main, tiny, "Welcome");
     ASSERT_TRUE(settled());
-    spin(700);  // past the hand-over time
-    EXPECT_EQ(started, (QStringList{"Show", "MoveTo 55 175 100", "Show", "Play Wave", "Speak Welcome"}));
+    EXPECT_EQ(started, (QStringList{"Show", "MoveTo 55 175 700", "Show", "Play Wave", "Speak Welcome"}));
     EXPECT_EQ(counter.hides, 0);
     EXPECT_TRUE(probe.figure(tiny)->window().isVisible());
 
@@ -347,7 +349,7 @@ TEST_F(CharacterEngineTest, AWindowTakingHimOverRightAfterTheLastReleaseKeepsHim
     const qint64 releasedMs = counter.clock.elapsed();
     engine.unload(main, tiny);
     EXPECT_TRUE(probe.figure(tiny)->window().isVisible());
-    ASSERT_TRUE(waitUntil([&] { return !probe.figure(tiny)->window().isVisible(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !probe.figure(tiny)->window().isVisible(); }, 20000));
     EXPECT_EQ(started.last(), "Hide");
     EXPECT_EQ(counter.hides, 1);
     EXPECT_GE(counter.lastHideMs - releasedMs, 450) << "gone before anyone could take him over";
@@ -376,9 +378,9 @@ TEST_F(CharacterEngineTest, LoopingAnimationsStillEndTheirRequests)
         loopEngine.play(client, tiny, "Wave");
         loopEngine.play(client, tiny, "Hold");
         loopEngine.speak(client, tiny, "Still here");
-        EXPECT_TRUE(waitUntil([&] { return said == QStringList{"Still here"}; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return said == QStringList{"Still here"}; }));
         loopEngine.unload(client, tiny);
-        EXPECT_TRUE(waitUntil([&] { return !loopProbe.figure(tiny)->isShown(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !loopProbe.figure(tiny)->isShown(); }));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "EngineProbe.h"
@@ -290,7 +291,7 @@ TEST_F(CharacterOptionsInTheEngine, TryInHisVoiceMenuSaysASentenceInTheVoiceJust
     engine.show(client, tiny, ShowArgument::Omitted);
     emit window.optionsChosen({.voiceName = "espeak-ng:de"});
     emit window.voiceTryRequested();
-    ASSERT_TRUE(waitUntil([&] { return spoken.size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spoken.size() == 1; }));
     EXPECT_EQ(spoken.first(), "Hello! This is how I sound now.");
     EXPECT_EQ(speech->voice().engine, SpeechEngine::Espeak);
     EXPECT_EQ(speech->voice().voice, "de");
@@ -314,18 +315,18 @@ TEST_F(CharacterOptionsInTheEngine, HisSizeSetsHisWindowAndHisPictureOnHisScreen
 {
     Figure& figure = *EngineProbe(engine).figure(tiny);
     engine.show(client, tiny, ShowArgument::Omitted);
-    ASSERT_TRUE(waitUntil([&] { return figure.activity() == FigureActivity::Resting; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figure.activity() == FigureActivity::Resting; }));
     const QSize design = figure.character().size;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_TRUE(screen.width() >= design.width() * 3 && screen.height() >= design.height() * 3);
     for (const int percent : sizeChoices) {
         engine.setOptions({.sizePercent = percent});
-        EXPECT_EQ(figure.figureSize(), design * percent / 100) << percent;
-        EXPECT_EQ(figure.window().size(), figure.figureSize()) << percent;
-        EXPECT_TRUE(screen.contains(QRect(figure.position(), figure.figureSize()))) << percent;
+        const QSize size = design * percent / 100;
+        EXPECT_EQ(figure.window().size(), size) << percent;
+        EXPECT_TRUE(screen.contains(figure.window().geometry())) << percent;
         // His picture is drawn at his size, not stretched from a smaller one.
         const QPixmap frame = figure.window().grab();
-        EXPECT_EQ(frame.size(), figure.figureSize() * frame.devicePixelRatio()) << percent;
+        EXPECT_EQ(frame.size(), size * frame.devicePixelRatio()) << percent;
         const QImage picture = frame.toImage();
         EXPECT_EQ(qAlpha(picture.pixel(picture.width() / 2, picture.height() * 3 / 4)), 255) << percent;
     }
@@ -335,13 +336,12 @@ TEST_F(CharacterOptionsInTheEngine, AFullScreenWindowOnHisScreenPutsHimAsideWhil
 {
     Figure& figure = *EngineProbe(engine).figure(tiny);
     engine.show(client, tiny, ShowArgument::Omitted);
-    ASSERT_TRUE(waitUntil([&] { return figure.activity() == FigureActivity::Resting; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figure.activity() == FigureActivity::Resting; }));
     figure.setFullScreenArea(QGuiApplication::primaryScreen()->geometry());
-    EXPECT_TRUE(figure.isSteppedAside());
     EXPECT_FALSE(figure.window().isVisible());
     EXPECT_TRUE(speech->outOfSight());
     engine.speak(client, tiny, "Nobody sees me");
-    ASSERT_TRUE(waitUntil([&] { return spoken.size() == 1 && figure.activity() == FigureActivity::Resting; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spoken.size() == 1 && figure.activity() == FigureActivity::Resting; }));
     EXPECT_FALSE(figure.window().isVisible());
 
     figure.setFullScreenArea(std::nullopt);

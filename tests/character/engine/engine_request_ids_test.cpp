@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 
 #include "EngineProbe.h"
 #include "EngineTestSupport.h"
 #include "character/engine/CharacterEngine.h"
+#include "character/engine/FigureWindow.h"
 
 using namespace vellori;
 using namespace vellori::testing;
@@ -65,7 +67,7 @@ protected:
     bool speaking() { return probe.figure(tiny)->activity() == FigureActivity::Speaking; }
     bool ended(RequestId id)
     {
-        return waitUntil([&] {
+        return QTest::qWaitFor([&] {
             return events.contains(QStringLiteral("end %1 finished").arg(id)) || events.contains(QStringLiteral("end %1 stopped").arg(id));
         });
     }
@@ -100,7 +102,7 @@ TEST_F(EngineRequestIdsTest, StopEndsAWaitingRequestUnstartedAndCutsARunningOneS
     const RequestId windowSpeech = submit(window, Request::Kind::Speak, "From a window");
     const RequestId waiting = submit(bus, Request::Kind::Speak, "Never said");
     const RequestId next = submit(bus, Request::Kind::Speak, "Said next");
-    ASSERT_TRUE(waitUntil([&] { return speaking(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return speaking(); }));
 
     EXPECT_TRUE(engine.stop(waiting));
     EXPECT_TRUE(events.contains(QStringLiteral("end %1 stopped").arg(waiting)));
@@ -111,7 +113,7 @@ TEST_F(EngineRequestIdsTest, StopEndsAWaitingRequestUnstartedAndCutsARunningOneS
     EXPECT_TRUE(engine.stop(windowSpeech));
     ASSERT_TRUE(ended(windowSpeech));
     EXPECT_TRUE(events.contains(QStringLiteral("end %1 stopped").arg(windowSpeech)));
-    ASSERT_TRUE(waitUntil([&] { return spoken.size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spoken.size() == 2; }));
     EXPECT_EQ(spoken, (QStringList{"From a window", "Said next"}));
     EXPECT_TRUE(engine.isSpeaking(tiny));
     EXPECT_TRUE(engine.stop(next));
@@ -123,12 +125,12 @@ TEST_F(EngineRequestIdsTest, StopTalkingEndsEverythingUnfinishedFromEveryClient)
     const RequestId running = submit(bus, Request::Kind::Speak, "Running");
     const RequestId fromWindow = submit(window, Request::Kind::Speak, "Waiting in a window");
     const RequestId fromBus = submit(bus, Request::Kind::Play, "Wave");
-    ASSERT_TRUE(waitUntil([&] { return speaking(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return speaking(); }));
     engine.stopTalking(tiny);
     ASSERT_TRUE(ended(running));
     for (const RequestId id : {running, fromWindow, fromBus})
         EXPECT_TRUE(events.contains(QStringLiteral("end %1 stopped").arg(id))) << id;
-    EXPECT_TRUE(waitUntil([&] { return probe.idle(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return probe.idle(); }));
 }
 
 TEST_F(EngineRequestIdsTest, AThoughtShowsItsWordsWithoutTheVoiceAndTheNextSpeechIsHeard)
@@ -136,11 +138,11 @@ TEST_F(EngineRequestIdsTest, AThoughtShowsItsWordsWithoutTheVoiceAndTheNextSpeec
     QList<bool> speakingSeen;
     QObject::connect(&engine, &CharacterEngine::speakingChanged, [&](const QString&, bool on) { speakingSeen << on; });
     const RequestId thought = submit(bus, Request::Kind::Think, "Hmm");
-    ASSERT_TRUE(waitUntil([&] { return speaking(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return speaking(); }));
     EXPECT_FALSE(engine.isSpeaking(tiny)) << "a thought is not speech";
     engine.stop(thought);
     submit(bus, Request::Kind::Speak, "Aloud");
-    ASSERT_TRUE(waitUntil([&] { return spoken.size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spoken.size() == 2; }));
     EXPECT_EQ(spoken, (QStringList{"Hmm", "Aloud"}));
     EXPECT_EQ(voiced, (QStringList{"silent", "heard"}));
     EXPECT_EQ(speakingSeen, QList<bool>{true});
@@ -160,7 +162,7 @@ TEST_F(EngineRequestIdsTest, AGestureAtAPointWalksUpToItAndPointsAtIt)
     EXPECT_TRUE(events.contains(QStringLiteral("end %1 finished").arg(gesture)));
     EXPECT_EQ(started.last(), QStringLiteral("GestureAt %1 %2").arg(point.x()).arg(point.y()));
     // He stands with the point beside his right-hand side, within an arm's reach.
-    const QRect frame(probe.figure(tiny)->position(), QSize(64, 64));
+    const QRect frame(probe.figure(tiny)->window().pos(), QSize(64, 64));
     EXPECT_GE(point.x(), frame.center().x());
     EXPECT_LE(point.x(), frame.right() + 64);
     EXPECT_TRUE(point.y() >= frame.top() && point.y() <= frame.bottom()) << point.y() << " " << frame.top();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTest>
 
 #include "EngineTestSupport.h"
 #include "character/engine/CharacterParser.h"
@@ -52,7 +53,7 @@ protected:
         figure->setSoundPlayer(std::make_unique<RecordingSoundPlayer>(&sounds, &playedAtMs, &clock));
         QObject::connect(figure.get(), &Figure::requestDone, figure.get(), [this] { ++done; });
         perform(Request::Kind::Show);
-        EXPECT_TRUE(waitUntil([&] { return done == 1; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done == 1; }));
         sounds.clear();
     }
     void perform(Request::Kind kind, const QString& text = {})
@@ -77,7 +78,7 @@ protected:
 TEST_F(FigureSoundTest, PlaysAKeysSoundOnceWhenTheKeyIsReached)
 {
     perform(Request::Kind::Play, "Wave");
-    ASSERT_TRUE(waitUntil([&] { return done == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done == 2; }));
     EXPECT_EQ(sounds, QStringList{"play chime.wav"});
     ASSERT_EQ(playedAtMs.size(), 1u);
     // The figure's clock counts whole milliseconds, so the key's 300 ms may end up to one
@@ -85,32 +86,32 @@ TEST_F(FigureSoundTest, PlaysAKeysSoundOnceWhenTheKeyIsReached)
     EXPECT_GE(playedAtMs[0], 299);
     // Animations without sounds ask for none.
     perform(Request::Kind::Play, "Release");
-    ASSERT_TRUE(waitUntil([&] { return done == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done == 3; }));
     EXPECT_EQ(sounds, QStringList{"play chime.wav"});
 }
 
 TEST_F(FigureSoundTest, SoundEffectsTurnedOffPlayNoneAndSilenceTheOneGoing)
 {
     perform(Request::Kind::Play, "Wave");
-    ASSERT_TRUE(waitUntil([&] { return !sounds.isEmpty(); }));
-    ASSERT_TRUE(waitUntil([&] { return done == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sounds.isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done == 2; }));
     sounds.clear();
     figure->setOptions({.soundEffects = false});
     EXPECT_EQ(sounds, QStringList{"stop"});
     sounds.clear();
     perform(Request::Kind::Play, "Wave");
-    ASSERT_TRUE(waitUntil([&] { return done == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done == 3; }));
     EXPECT_TRUE(sounds.isEmpty());
     figure->setOptions({});
     perform(Request::Kind::Play, "Wave");
-    ASSERT_TRUE(waitUntil([&] { return done == 4; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done == 4; }));
     EXPECT_EQ(sounds, QStringList{"play chime.wav"});
 }
 
 TEST_F(FigureSoundTest, InterruptingStopTalkingAndHidingSilenceTheSound)
 {
     perform(Request::Kind::Play, "Wave");
-    ASSERT_TRUE(waitUntil([&] { return !sounds.isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sounds.isEmpty(); }));
     // Each step is checked on a fresh log, so a step that forgets the sound shows.
     sounds.clear();
     figure->stopTalking();
@@ -121,7 +122,7 @@ TEST_F(FigureSoundTest, InterruptingStopTalkingAndHidingSilenceTheSound)
     sounds.clear();
     perform(Request::Kind::Hide);
     EXPECT_EQ(sounds, QStringList{"stop"});
-    ASSERT_TRUE(waitUntil([&] { return !figure->isShown(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !figure->isShown(); }));
 }
 
 } // namespace

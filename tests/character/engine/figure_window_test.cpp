@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWindow>
 
 #include "EngineProbe.h"
@@ -31,7 +32,7 @@ protected:
     FigureWindow& window() { return probe.figure("Merlin")->window(); }
     bool resting()
     {
-        return waitUntil([&] { return probe.figure("Merlin")->activity() == FigureActivity::Resting && probe.idle(); }, 20000);
+        return QTest::qWaitFor([&] { return probe.figure("Merlin")->activity() == FigureActivity::Resting && probe.idle(); }, 20000);
     }
 
     QStringList spoken;
@@ -77,7 +78,7 @@ TEST_F(FigureWindowTest, AGestureIsDrawnOnTheFrameTimerAndEndsOnTheExactRestPict
     ASSERT_TRUE(atRest());
 
     engine.play(client, "Merlin", "Greet");
-    EXPECT_TRUE(waitUntil([&] { return !atRest(); }, 10000)) << "the gesture was not drawn";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !atRest(); }, 10000)) << "the gesture was not drawn";
     ASSERT_TRUE(resting());
     EXPECT_TRUE(atRest());
 }
@@ -101,7 +102,7 @@ TEST_F(FigureWindowTest, ADragMovesHimAndIsNotAClick)
     send(QEvent::MouseButtonRelease, {94, 70}, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(window().pos(), QPoint(330, 180));
-    EXPECT_EQ(probe.figure("Merlin")->position(), QPoint(330, 180));  // the next move starts from here
+    EXPECT_EQ(probe.figure("Merlin")->window().pos(), QPoint(330, 180));  // the next move starts from here
 }
 
 // Only the rectangle that changed goes to the display again.
