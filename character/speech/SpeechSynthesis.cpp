@@ -57,6 +57,12 @@ VoiceSettings espeakInstead(const VoiceSettings& voice)
     return instead;
 }
 
+// One stretch of the text, by the engine that says it.
+SynthesisOutcome synthesizeRun(const QString& part, bool flite, const VoiceSettings& voice, const ChunkConsumer& consume)
+{
+    return flite ? synthesizeWithFlite(part, voice, consume) : synthesizeWithEspeak(part, espeakInstead(voice), consume);
+}
+
 // Says a text with a Flite voice, handing the words it cannot say to espeak-ng; marks count
 // from the start of the whole text.
 SynthesisOutcome synthesizeMixed(const QString& text, const VoiceSettings& voice, const ChunkConsumer& consume)
@@ -64,8 +70,12 @@ SynthesisOutcome synthesizeMixed(const QString& text, const VoiceSettings& voice
     QString plain = text;
     for (QChar& character : plain)
         character = plainMark(character.unicode());
+    const QList<Run> runs = runsOf(plain);
+    // One engine says it all: its marks already count from the start of the text.
+    if (runs.size() == 1)
+        return synthesizeRun(plain, runs.first().flite, voice, consume);
     qint64 produced = 0;
-    for (const Run& run : runsOf(plain)) {
+    for (const Run& run : runs) {
         const QString part = plain.mid(run.start, run.length);
         // Each engine counts its marks from the start of its own part.
         const qint64 runStart = produced;
@@ -81,8 +91,7 @@ SynthesisOutcome synthesizeMixed(const QString& text, const VoiceSettings& voice
             produced += samples;
             return going;
         };
-        const SynthesisOutcome outcome = run.flite ? synthesizeWithFlite(part, voice, shifted)
-                                                   : synthesizeWithEspeak(part, espeakInstead(voice), shifted);
+        const SynthesisOutcome outcome = synthesizeRun(part, run.flite, voice, shifted);
         switch (outcome) {
         case SynthesisOutcome::Completed:
             break;
