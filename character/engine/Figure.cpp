@@ -15,9 +15,6 @@ namespace vellori {
 
 namespace {
 
-// A speech whose mouth has not moved for this long has stalled: the watchdog ends it.
-constexpr int speechStallMs = 15000;
-
 QRect availableGeometryAt(QPoint point)
 {
     const QScreen* screen = QGuiApplication::screenAt(point);
@@ -35,7 +32,7 @@ Figure::Figure(std::shared_ptr<const CharacterData> character, std::unique_ptr<S
     , speech_(std::move(speech))
     , sounds_(std::make_unique<EffectSoundPlayer>())
     , window_(std::make_unique<FigureWindow>(character_))
-    , performer_(character_, upcoming, *this)
+    , performer_(character_, upcoming, *this, *speech_)
 {
     clock_.start();
     speech_->setVoice(character_->voice);
@@ -46,21 +43,11 @@ Figure::Figure(std::shared_ptr<const CharacterData> character, std::unique_ptr<S
 
     wakeTimer_.setSingleShot(true);
     wakeTimer_.setTimerType(Qt::PreciseTimer);
-    speechWatchdog_.setSingleShot(true);
     connect(&wakeTimer_, &QTimer::timeout, this, [this] {
         performer_.advanceTo(now());
         wake();
     });
-    // Speech must end even if its audio never reports back.
-    connect(&speechWatchdog_, &QTimer::timeout, speech_.get(), &SpeechChannel::stop);
-    connect(speech_.get(), &SpeechChannel::mouthChanged, this, [this](Viseme viseme) {
-        // A thought keeps his mouth shut.
-        if (!thinking_)
-            performer_.setMouth(viseme);
-        // A long text is spoken whole: the watchdog waits on a speech that still moves.
-        if (activity() == FigureActivity::Speaking)
-            speechWatchdog_.start(std::max(speechWatchdog_.remainingTime(), speechStallMs));
-    });
+    connect(speech_.get(), &SpeechChannel::mouthChanged, this, [this](Viseme viseme) { performer_.mouthMoved(viseme, now()); });
     connect(speech_.get(), &SpeechChannel::finished, this, &Figure::onSpeechFinished);
 
     connect(window_.get(), &FigureWindow::dragged, this, [this] {
@@ -89,7 +76,7 @@ void Figure::setOptions(const CharacterOptions& options)
 {
     options_ = options;
     speech_->setVoice(withOptions(character_->voice, options));
-    speech_->setVoiceOn(options.voice && !thinking_);
+    performer_.setVoiceOn(options.voice);
     if (!options.soundEffects)
         sounds_->stopAll();
     window_->setOptions(options);
@@ -129,13 +116,6 @@ void Figure::wake()
 
 void Figure::onSpeechFinished()
 {
-    if (thinking_) {
-        thinking_ = false;
-        speech_->setVoiceOn(options_.voice);
-    }
-    if (activity() != FigureActivity::Speaking)
-        return;
-    speechWatchdog_.stop();
     performer_.speechFinished(now());
     wake();
 }
@@ -194,25 +174,6 @@ void Figure::playSound(const QString& file)
 void Figure::stopSounds()
 {
     sounds_->stopAll();
-}
-
-void Figure::speak(const QString& text, Voice voice)
-{
-    thinking_ = voice == Voice::Silent;
-    speech_->setVoiceOn(options_.voice && !thinking_);
-    speechWatchdog_.start(std::min(120000, 5000 + 250 * int(text.size())));
-    speech_->speak(text, frame());
-}
-
-void Figure::stopSpeaking()
-{
-    speechWatchdog_.stop();
-    speech_->stop();
-}
-
-void Figure::hideBalloon()
-{
-    speech_->hideBalloon();
 }
 
 void Figure::reportDone()

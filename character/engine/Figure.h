@@ -69,9 +69,6 @@ private:
     void hideWindow() override;
     void playSound(const QString& file) override;
     void stopSounds() override;
-    void speak(const QString& text, Voice voice) override;
-    void stopSpeaking() override;
-    void hideBalloon() override;
     void reportDone() override;
 
     // His size on screen in logical pixels: the design size at the chosen size.
@@ -95,8 +92,6 @@ private:
     Performer performer_;
     QElapsedTimer clock_;
     QTimer wakeTimer_;
-    QTimer speechWatchdog_;
-    bool thinking_ = false;  // the balloon runs without the voice
 
     std::optional<QRect> fullScreenArea_;
     bool steppedAside_ = false;

@@ -28,6 +28,14 @@ constexpr int lookAheadMs = 1000;
 constexpr int walkingPixelsPerSecond = 400;
 constexpr int shortestWalkMs = 300;
 constexpr int longestWalkMs = 1000;
+// A speech whose mouth has not moved for this long has stalled.
+constexpr int speechStallMs = 15000;
+
+// How long a speech may take before it is taken for stuck, unless its mouth still moves.
+PerformerTime speechAllowanceMs(const QString& text)
+{
+    return std::min(120000, 5000 + 250 * int(text.size()));
+}
 
 int walkingMs(QPoint from, QPoint to)
 {
@@ -42,10 +50,12 @@ int randomBetween(int low, int high)
 
 } // namespace
 
-Performer::Performer(std::shared_ptr<const CharacterData> character, const RequestQueue& upcoming, Stage& stage)
+Performer::Performer(std::shared_ptr<const CharacterData> character, const RequestQueue& upcoming, Stage& stage,
+                     SpeechChannel& speech)
     : character_(std::move(character))
     , upcoming_(upcoming)
     , stage_(stage)
+    , speech_(speech)
     , pose_(FigurePose::rest(*character_))
 {
 }
@@ -64,7 +74,7 @@ void Performer::perform(const Request& request, PerformerTime now)
         if (!shown_)
             return finishRequest();
         stage_.stopSounds();
-        stage_.hideBalloon();
+        speech_.hideBalloon();
         return startClip(character_->roles.disappear, FigureActivity::Disappearing, now);
     case Request::Kind::MoveTo: {
         const QRect frame = stage_.frame();
@@ -107,16 +117,22 @@ void Performer::interrupt(PerformerTime)
     activity_ = shown_ ? FigureActivity::Resting : FigureActivity::Hidden;
     stopClip();
     stage_.stopSounds();
+    speechGivenUpAt_.reset();
     if (wasSpeaking)
-        stage_.stopSpeaking();
+        speech_.stop();
     mouth_.reset();
     finishRequest();
 }
 
 void Performer::speechFinished(PerformerTime now)
 {
+    if (thinking_) {
+        thinking_ = false;
+        speech_.setVoiceOn(voiceOn_);
+    }
     if (activity_ != FigureActivity::Speaking)
         return;
+    speechGivenUpAt_.reset();
     mouth_.reset();
     // A short sentence said over a gesture: the gesture ends as it would have alone.
     if (speakingOverClip_) {
@@ -125,6 +141,22 @@ void Performer::speechFinished(PerformerTime now)
         return;
     }
     startReturn(FigureActivity::Returning, now);
+}
+
+void Performer::mouthMoved(Viseme mouth, PerformerTime now)
+{
+    // A thought keeps his mouth shut.
+    if (!thinking_)
+        mouth_ = mouth;
+    // A long text is spoken whole: it is given up only once its mouth stops moving.
+    if (activity_ == FigureActivity::Speaking && speechGivenUpAt_)
+        speechGivenUpAt_ = std::max(*speechGivenUpAt_, now + speechStallMs);
+}
+
+void Performer::setVoiceOn(bool on)
+{
+    voiceOn_ = on;
+    speech_.setVoiceOn(on && !thinking_);
 }
 
 void Performer::setQuiet(bool quiet, PerformerTime now)
@@ -151,12 +183,18 @@ void Performer::advanceTo(PerformerTime now)
         blinkAt_.reset();
         blink(now);
     }
+    // Speech must end even if its audio never reports back; the end it reports comes back
+    // through speechFinished().
+    if (speechGivenUpAt_ && *speechGivenUpAt_ <= now) {
+        speechGivenUpAt_.reset();
+        speech_.stop();
+    }
 }
 
 std::optional<PerformerTime> Performer::wakeAt() const
 {
     std::optional<PerformerTime> at = timeline_ ? nextFrameAt_ : std::nullopt;
-    for (const std::optional<PerformerTime>& other : {idleAt_, blinkAt_}) {
+    for (const std::optional<PerformerTime>& other : {idleAt_, blinkAt_, speechGivenUpAt_}) {
         if (other && (!at || *other < *at))
             at = other;
     }
@@ -213,7 +251,10 @@ void Performer::startSpeaking(const QString& text, Voice voice, PerformerTime no
         activity_ = FigureActivity::Speaking;
     else
         startClip(character_->roles.speaking, FigureActivity::Speaking, now);
-    stage_.speak(text, voice);
+    thinking_ = voice == Voice::Silent;
+    speech_.setVoiceOn(voiceOn_ && !thinking_);
+    speechGivenUpAt_ = now + speechAllowanceMs(text);
+    speech_.speak(text, stage_.frame());
 }
 
 void Performer::pointAt(QPoint point, PerformerTime now)

@@ -3,7 +3,8 @@
 // What the figure does from moment to moment: one request at a time (appear, move, play,
 // speak, disappear) through the animation clips that perform it, and his own blinks and
 // gestures between requests. It keeps no clock: each call says what time it is, so it
-// runs as fast as it is stepped, and it acts on the world only through its Stage.
+// runs as fast as it is stepped, and it acts on the world only through its Stage and
+// his voice.
 
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include "character/engine/PoseTimeline.h"
 #include "character/engine/RequestQueue.h"
+#include "character/speech/SpeechChannel.h"
 
 namespace vellori {
 
@@ -23,11 +25,9 @@ using PerformerTime = qint64;
 
 class Performer {
 public:
-    // Where he performs: his window, his voice and his sounds.
+    // Where he performs: his window and his sounds.
     class Stage {
     public:
-        enum class Voice { Heard, Silent };
-
         virtual ~Stage() = default;
         // His frame in global logical pixels, and the area a window may use around a point.
         virtual QRect frame() const = 0;
@@ -41,23 +41,24 @@ public:
         virtual void hideWindow() = 0;
         virtual void playSound(const QString& file) = 0;
         virtual void stopSounds() = 0;
-        virtual void speak(const QString& text, Voice voice) = 0;
-        virtual void stopSpeaking() = 0;
-        virtual void hideBalloon() = 0;
         virtual void reportDone() = 0;
     };
 
     // `upcoming` holds the requests waiting behind the one performed: a gesture may hand
     // over to the sentence or the continuation queued next.
-    Performer(std::shared_ptr<const CharacterData> character, const RequestQueue& upcoming, Stage& stage);
+    Performer(std::shared_ptr<const CharacterData> character, const RequestQueue& upcoming, Stage& stage,
+              SpeechChannel& speech);
 
     // Starts one request; the stage hears reportDone() when it is over (possibly at once).
     void perform(const Request& request, PerformerTime now);
     // Ends the running request now, speech included, leaving him where he stands.
     void interrupt(PerformerTime now);
+    // His voice finished or was stopped.
     void speechFinished(PerformerTime now);
-    // The mouth the voice shapes now; none when it is silent.
-    void setMouth(std::optional<Viseme> mouth) { mouth_ = mouth; }
+    // His voice shaped his mouth: a speech that still moves has not stalled.
+    void mouthMoved(Viseme mouth, PerformerTime now);
+    // The user's choice; off, he speaks with the balloon alone. A thought is never heard.
+    void setVoiceOn(bool on);
     // Quiet, he makes no gesture of his own, not even a blink.
     void setQuiet(bool quiet, PerformerTime now);
     // Does what has come due by `now`: the next frame, a blink, a gesture of his own.
@@ -74,7 +75,7 @@ public:
     bool isShown() const { return shown_; }
 
 private:
-    using Voice = Stage::Voice;
+    enum class Voice { Heard, Silent };
 
     void appear(PerformerTime now);
     void startMove(QPoint target, int durationMs, PerformerTime now);
@@ -103,6 +104,7 @@ private:
     std::shared_ptr<const CharacterData> character_;
     const RequestQueue& upcoming_;
     Stage& stage_;
+    SpeechChannel& speech_;
 
     FigureActivity activity_ = FigureActivity::Hidden;
     bool shown_ = false;
@@ -127,7 +129,11 @@ private:
     std::optional<PerformerTime> idleAt_;
     std::optional<PerformerTime> blinkAt_;
     bool blinking_ = false;
-    std::optional<Viseme> mouth_;
+    std::optional<Viseme> mouth_;  // the mouth the voice shapes now; none when it is silent
+    bool voiceOn_ = true;
+    bool thinking_ = false;  // the balloon runs without the voice
+    // A speech that has not ended by then never will: it is stopped.
+    std::optional<PerformerTime> speechGivenUpAt_;
 };
 
 } // namespace vellori

@@ -20,10 +20,9 @@ namespace {
 // speech lasts `speechMs` of the stepped clock.
 class RecordingStage : public Performer::Stage {
 public:
-    RecordingStage(std::shared_ptr<const CharacterData> character, const PerformerTime& now)
+    explicit RecordingStage(std::shared_ptr<const CharacterData> character)
         : frames_(character)
         , size_(character->size)
-        , now_(now)
     {
     }
     QRect frame() const override { return QRect(topLeft, size_); }
@@ -46,27 +45,63 @@ public:
     void hideWindow() override {}
     void playSound(const QString&) override {}
     void stopSounds() override {}
-    void speak(const QString& text, Voice) override
-    {
-        spoken << text;
-        speechEndsAt = now_ + speechMs;
-    }
-    void stopSpeaking() override { speechEndsAt.reset(); }
-    void hideBalloon() override {}
     void reportDone() override { ++done; }
 
     QPoint topLeft{100, 100};
     QImage shown;
     int framesShown = 0;
     int done = 0;
-    QStringList spoken;
-    int speechMs = 300;
-    std::optional<PerformerTime> speechEndsAt;
 
 private:
     FigureFrames frames_;
     FigurePose pose_;
     QSize size_;
+};
+
+// A voice whose speech lasts `speechMs` of the stepped clock, or never ends.
+class SteppedSpeech : public SpeechChannel {
+public:
+    explicit SteppedSpeech(const PerformerTime& now)
+        : now_(now)
+    {
+    }
+    void setVoice(const VoiceSettings&) override {}
+    void setVoiceOn(bool on) override { voiceOn = on; }
+    void speak(const QString& text, const QRect&) override
+    {
+        spoken << text;
+        heard << voiceOn;
+        if (speechMs)
+            endsAt = now_ + *speechMs;
+        speaking = true;
+    }
+    void setAnchor(const QRect&) override {}
+    void stop() override
+    {
+        if (speaking)
+            ++stopped;
+        finish();
+    }
+    // Ends the speech as the real voice does: finished() at once.
+    void finish()
+    {
+        endsAt.reset();
+        if (std::exchange(speaking, false))
+            emit finished();
+    }
+    void hideBalloon() override {}
+    void setOutOfSight(bool) override {}
+    bool isSpeaking() const override { return speaking; }
+
+    QStringList spoken;
+    QList<bool> heard;
+    bool voiceOn = true;
+    bool speaking = false;
+    int stopped = 0;
+    std::optional<int> speechMs = 300;  // none: the speech never reports its end
+    std::optional<PerformerTime> endsAt;
+
+private:
     const PerformerTime& now_;
 };
 
@@ -82,9 +117,11 @@ Request request(Request::Kind kind, const QString& text = {})
 class SteppedPerformer {
 public:
     explicit SteppedPerformer(std::shared_ptr<const CharacterData> character)
-        : stage(character, now)
-        , performer(character, upcoming, stage)
+        : stage(character)
+        , speech(now)
+        , performer(character, upcoming, stage, speech)
     {
+        QObject::connect(&speech, &SpeechChannel::finished, [this] { performer.speechFinished(now); });
     }
 
     // Queues `requests` and steps the clock until all are done and he is at rest.
@@ -109,9 +146,9 @@ public:
                 continue;
             }
             const std::optional<PerformerTime> at = performer.wakeAt();
-            if (stage.speechEndsAt && (!at || *stage.speechEndsAt <= *at)) {
-                now = std::max(now, *std::exchange(stage.speechEndsAt, std::nullopt));
-                performer.speechFinished(now);
+            if (speech.endsAt && (!at || *speech.endsAt <= *at)) {
+                now = std::max(now, *speech.endsAt);
+                speech.finish();
                 continue;
             }
             if (!at || *at > end)
@@ -129,6 +166,7 @@ public:
     PerformerTime now = 0;
     RequestQueue upcoming;
     RecordingStage stage;
+    SteppedSpeech speech;
     Performer performer;
     int started = 0;
     std::function<void(const Request&)> onStart;
@@ -180,13 +218,55 @@ TEST(Performer, QuietNothingWakesHimYetHeDoesWhatHeIsAsked)
     // A blink under way still opens his eyes; then nothing is planned.
     ASSERT_TRUE(figure.stepUntil([&] { return !figure.performer.wakeAt(); }, 200));
     ASSERT_TRUE(figure.performAll({request(Request::Kind::Play, "Wave"), request(Request::Kind::Speak, "Still here")}));
-    EXPECT_EQ(figure.stage.spoken, QStringList{"Still here"});
+    EXPECT_EQ(figure.speech.spoken, QStringList{"Still here"});
     EXPECT_FALSE(figure.performer.wakeAt().has_value());
 
     figure.performer.setQuiet(false, figure.now);
     ASSERT_TRUE(figure.performer.wakeAt().has_value());
     EXPECT_LE(*figure.performer.wakeAt() - figure.now, 6500);
     EXPECT_TRUE(figure.stepUntil([&] { return figure.performer.activity() == FigureActivity::Idling; }, 40130));
+}
+
+// A thought shows the balloon without a sound and keeps his mouth shut; the user's choice
+// of no voice holds for every sentence, and a thought ends with the voice as it was.
+TEST(Performer, AThoughtIsNeverHeardAndTheUsersVoiceChoiceHolds)
+{
+    SteppedPerformer figure(tiny());
+    ASSERT_TRUE(figure.performAll({request(Request::Kind::Show), request(Request::Kind::Think, "Hmm"),
+                                   request(Request::Kind::Speak, "Aloud")}));
+    figure.performer.setVoiceOn(false);
+    ASSERT_TRUE(figure.performAll({request(Request::Kind::Speak, "Unheard")}));
+    figure.performer.setVoiceOn(true);
+    ASSERT_TRUE(figure.performAll({request(Request::Kind::Speak, "Heard again")}));
+    EXPECT_EQ(figure.speech.spoken, (QStringList{"Hmm", "Aloud", "Unheard", "Heard again"}));
+    EXPECT_EQ(figure.speech.heard, (QList<bool>{false, true, false, true}));
+    EXPECT_TRUE(figure.speech.voiceOn);
+}
+
+// A speech whose end never comes is stopped by the clock: 5 s and a quarter second a
+// character after it began, or 15 s after its mouth last moved, whichever is later.
+TEST(Performer, ASpeechThatNeverEndsIsStoppedUnlessItsMouthStillMoves)
+{
+    SteppedPerformer figure(tiny());
+    ASSERT_TRUE(figure.performAll({request(Request::Kind::Show)}));
+    figure.speech.speechMs.reset();
+    PerformerTime startedAt = 0;
+    figure.onStart = [&](const Request&) { startedAt = figure.now; };
+
+    figure.upcoming.push(request(Request::Kind::Speak, "Hello"));
+    ASSERT_TRUE(figure.stepUntil([&] { return figure.speech.stopped == 1; }));
+    EXPECT_EQ(figure.now - startedAt, 5000 + 5 * 250);
+    ASSERT_TRUE(figure.performAll({}));
+
+    figure.upcoming.push(request(Request::Kind::Speak, "Hello"));
+    ASSERT_TRUE(figure.stepUntil([&] { return figure.speech.spoken.size() == 2; }));
+    ASSERT_TRUE(figure.stepUntil([&] { return figure.now >= startedAt + 6000; }));
+    ASSERT_EQ(figure.speech.stopped, 1);
+    const PerformerTime movedAt = figure.now;
+    figure.performer.mouthMoved(Viseme::Open, movedAt);
+    ASSERT_TRUE(figure.stepUntil([&] { return figure.speech.stopped == 2; }));
+    EXPECT_EQ(figure.now - movedAt, 15000);
+    EXPECT_TRUE(figure.performAll({}));
 }
 
 // Only a frame that looks different is drawn: a held pose is not drawn again, nor a move
