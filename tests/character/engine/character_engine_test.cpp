@@ -175,7 +175,6 @@ TEST_F(CharacterEngineTest, AVisibleMoveWalksThereOverTheGivenTime)
     EXPECT_LT(probe.figure(tiny)->window().pos().x(), 300);
     ASSERT_TRUE(settled());
     EXPECT_EQ(probe.figure(tiny)->window().pos(), QPoint(300, 100));
-    EXPECT_EQ(probe.figure(tiny)->window().pos(), QPoint(300, 100));
 }
 
 TEST_F(CharacterEngineTest, MoveToKeepsTheWholeFigureOnTheScreen)

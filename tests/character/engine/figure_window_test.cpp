@@ -102,7 +102,10 @@ TEST_F(FigureWindowTest, ADragMovesHimAndIsNotAClick)
     send(QEvent::MouseButtonRelease, {94, 70}, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(window().pos(), QPoint(330, 180));
-    EXPECT_EQ(probe.figure("Merlin")->window().pos(), QPoint(330, 180));  // the next move starts from here
+    // The next walk starts from where he was dropped: straight down, never from the old place.
+    engine.moveTo(client, "Merlin", 330, 400, 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window().pos().y() > 180; }));
+    EXPECT_EQ(window().pos().x(), 330);
 }
 
 // Only the rectangle that changed goes to the display again.
