@@ -178,6 +178,10 @@ Label* makeLabel(QWidget& parent, const LabelDesign& design)
     if (design.border)
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setAutoSize(design.autoSize);
+    // A label at a fixed place keeps its size, so a new caption (the clock's, every second)
+    // does not ask its window to lay itself out again.
+    if (!design.autoSize)
+        label->setFixedSize(label->size());
     placeBehindSiblings(*label);
     return label;
 }
