@@ -20,7 +20,7 @@
 #include "app/MessageBoxes.h"
 #include "app/ProgramExit.h"
 #include "app/ProgramLauncher.h"
-#include "app/QtMediaPlayer.h"
+#include "media/QtMediaPlayer.h"
 #include "app/Runtime.h"
 #include "app/SystemInformationRegistry.h"
 #include "bench/ResidentMemory.h"

@@ -17,10 +17,10 @@
 #include "app/Design.h"
 #include "app/FileDialog.h"
 #include "app/FreedesktopNotifications.h"
+#include "app/MediaModule.h"
 #include "app/MessageBoxes.h"
 #include "app/ProgramExit.h"
 #include "app/ProgramLauncher.h"
-#include "app/QtMediaPlayer.h"
 #include "app/RunningCopy.h"
 #include "app/Runtime.h"
 #include "app/SystemInformationRegistry.h"
@@ -159,7 +159,8 @@ int main(int argc, char* argv[])
                      [&](const CharacterOptions& options) { characterOptions.save(options); });
     if (const std::optional<int> status = endIfSessionHasCopy(QDBusConnection::sessionBus()))
         return *status;
-    QtMediaPlayerFactory mediaPlayers;
+    // Qt Multimedia and GStreamer load with the first player: when the media centre opens.
+    MediaModule mediaPlayers(MediaModule::defaultPath());
     QtProgramExit programExit;
     SystemInformationRegistry registry;
     QtProgramLauncher programs;

@@ -8,6 +8,7 @@
 # configured as the README installs and packages it compiles and links with Debian's
 # hardening; the Debian package builds, its manual page names /usr, and lintian finds no
 # error or warning in it (nor missing hardening, when the build it packages is hardened).
+# The media module loads from the moved prefix only when the media centre opens.
 # Runs inside scripts/headless.sh with $VELLORI_BIN; exits 77 when it cannot run here.
 set -uo pipefail
 
@@ -24,7 +25,9 @@ begin_scenario
 # --- the installed files
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "cmake --install failed"; }
 prefix=$work/prefix
-for file in bin/vellori share/vellori/Merlin.acs share/vellori/alarm.wav \
+module=$(cd "$prefix" && ls lib*/vellori/vellori-media.so lib/*/vellori/vellori-media.so 2>/dev/null | head -n1)
+[ -n "$module" ] || fail "the media module was not installed under lib/<architecture>/vellori"
+for file in bin/vellori "$module" share/vellori/Merlin.acs share/vellori/alarm.wav \
             share/applications/org.vellori.Vellori.desktop share/metainfo/org.vellori.Vellori.metainfo.xml \
             share/icons/hicolor/scalable/apps/vellori.svg share/man/man1/vellori.1.gz share/doc/vellori/LICENSE \
             share/dbus-1/interfaces/org.vellori.Vellori.Merlin1.xml share/dbus-1/services/org.vellori.Vellori.service; do
@@ -82,6 +85,18 @@ main_shown() { main_window >/dev/null; }
 wait_for 30 main_shown || fail "the installed program's main window did not appear"
 kill -0 "$program_pid" 2>/dev/null || fail "the installed program ended"
 echo "$name: the installed program came up from its own data"
+# The media stack is loaded only when the media centre opens, from the installed module.
+media_stack='libQt6Multimedia|libgstreamer-1.0|vellori-media.so'
+grep -qE "$media_stack" "/proc/$program_pid/maps" && fail "the media stack is loaded before the media centre opens"
+main=$(main_window)
+xdotool windowfocus --sync "$main" 2>/dev/null
+xdotool key --window "$main" alt+u; sleep 0.3; xdotool key m   # Functions > Hear Music
+media_centre() { shown_windows --name '^Media Center$' | head -n1 | grep .; }
+wait_for 20 media_centre >/dev/null || fail "the media centre did not open"
+module_loaded() { grep -qF "$(realpath "$work/moved/$module")" "/proc/$program_pid/maps"; }
+wait_for 10 module_loaded || fail "the media centre did not load $work/moved/$module: $(grep -i media "$work/program.log")"
+grep -q libQt6Multimedia "/proc/$program_pid/maps" || fail "the media module did not bring Qt Multimedia"
+echo "$name: the media centre loaded the installed media module"
 kill "$program_pid"; wait "$program_pid" 2>/dev/null; program_pid=""
 
 # --- the hardening of the builds the README installs and packages (configured only: the

@@ -2,15 +2,16 @@
 // The media centre as designed: places, colours, fonts, stacking and tab order, and the
 // real player's view inside it.
 
+#include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QSlider>
 #include <QToolButton>
 
 #include "LayoutChecks.h"
 #include "WindowFixture.h"
 #include "app/Design.h"
-#include "app/MediaPlayerView.h"
-#include "app/QtMediaPlayer.h"
+#include "app/MediaModule.h"
 #include "windows/Media.h"
 
 namespace vellori::testing {
@@ -78,22 +79,27 @@ TEST_F(MediaLayout, OpensOnOpenWithTabThroughPlayAndThePlayerToCancel)
     EXPECT_EQ(tabCycleFrom(&media.Command1()), expected);
 }
 
-// The media window with Qt's player in it.
+// The media window with Qt's player in it, from the media module the program loads.
 class MediaWithRealPlayer : public WindowFixture {
 protected:
-    QtMediaPlayerFactory realPlayers;
+    MediaModule realPlayers{MediaModule::defaultPath()};
     Runtime realRuntime{services(realPlayers)};
     Forms realForms{realRuntime, characterFiles};
     Media& media = realForms.media();
 
-    MediaPlayerView& view() { return *qobject_cast<MediaPlayerView*>(media.MediaPlayer1().view()); }
+    // The module's view, known here only as widgets.
+    QWidget& view() { return *media.MediaPlayer1().view(); }
+    QToolButton& playPauseButton() { return *view().findChild<QToolButton*>(); }
+    QSlider& positionSlider() { return *view().findChild<QSlider*>(); }
 };
 
 TEST_F(MediaWithRealPlayer, PlayerIsLockedUntilPlayAndTabReachesItsControls)
 {
     media.show();
     ASSERT_NE(media.MediaPlayer1().view(), nullptr);
-    EXPECT_EQ(media.MediaPlayer1().view()->geometry(), (Twips{600, 0, 4335, 3015}.toPixels()));
+    ASSERT_EQ(realPlayers.problem(), QString());
+    EXPECT_STREQ(view().metaObject()->className(), "vellori::MediaPlayerView");
+    EXPECT_EQ(view().geometry(), (Twips{600, 0, 4335, 3015}.toPixels()));
     EXPECT_FALSE(view().isEnabled());
     EXPECT_EQ(media.window().focusWidget(), &media.Command1());
 
@@ -102,12 +108,12 @@ TEST_F(MediaWithRealPlayer, PlayerIsLockedUntilPlayAndTabReachesItsControls)
     EXPECT_FALSE(view().isEnabled());
     media.Command2_Click();
     EXPECT_TRUE(view().isEnabled());
-    EXPECT_TRUE(view().playPauseButton().isEnabled());
-    EXPECT_EQ(view().shownFileName(), "song.mp3");
+    EXPECT_TRUE(playPauseButton().isEnabled());
+    EXPECT_TRUE(view().findChild<QLabel*>(QStringLiteral("fileName"))->toolTip().contains(QStringLiteral("song.mp3")));
 
     media.Command2().setEnabled(true);  // offered again, as after the end of the stream
-    const std::vector<QWidget*> expected{&media.Command1(), &media.Command2(), &view().playPauseButton(),
-                                         &view().positionSlider(), &media.Command3()};
+    const std::vector<QWidget*> expected{&media.Command1(), &media.Command2(), &playPauseButton(),
+                                         &positionSlider(), &media.Command3()};
     EXPECT_EQ(tabCycleFrom(&media.Command1()), expected);
     media.unload();
     settle();
@@ -126,6 +132,39 @@ TEST_F(MediaWithRealPlayer, EmptyNameIsAnsweredByMerlinAndTheProgramGoesOn)
     EXPECT_TRUE(media.Command2().isEnabled());
     EXPECT_TRUE(exits.statuses.empty());
     EXPECT_TRUE(boxes.boxes.empty());
+    media.unload();
+    settle();
+}
+
+// A module that cannot be loaded: the window says why, and Merlin answers Play as for a
+// file that does not play; nothing ends.
+class MediaWithoutItsModule : public WindowFixture {
+protected:
+    QTemporaryDir folder;
+    MediaModule missing{folder.filePath(QStringLiteral("vellori-media.so"))};
+    Runtime moduleRuntime{services(missing)};
+    Forms moduleForms{moduleRuntime, characterFiles};
+    Media& media = moduleForms.media();
+};
+
+TEST_F(MediaWithoutItsModule, WindowSaysWhyAndPlayIsAnsweredByMerlin)
+{
+    media.show();
+    auto* notice = qobject_cast<QLabel*>(media.MediaPlayer1().view());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().startsWith(QStringLiteral("The media player cannot start.")));
+    EXPECT_TRUE(notice->text().contains(folder.path())) << notice->text().toStdString();
+
+    fileDialog.answer = QStringLiteral("/music/song.mp3");
+    media.Command1_Click();
+    agents.clear();
+    media.Command2().click();
+    settle();
+    EXPECT_EQ(agents.log(), (QStringList{"Media: Play Write", "Media: Play WriteReturn",
+                                         "Media: Speak Sorry! I cannot play that file. Please choose another one!"}));
+    EXPECT_TRUE(media.Command2().isEnabled());
+    EXPECT_TRUE(exits.statuses.empty());
     media.unload();
     settle();
 }

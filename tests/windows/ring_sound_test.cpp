@@ -17,7 +17,6 @@
 #include "SinkMonitor.h"
 #include "WarningLog.h"
 #include "app/FreedesktopNotifications.h"
-#include "app/QtMediaPlayer.h"
 #include "audio/AlarmBell.h"
 #include "windows/Forms.h"
 #include "windows/Main_alrm.h"
@@ -42,8 +41,7 @@ TEST_F(RingAtTheSink, RingRepeatsUntilItsBoxIsDismissedAndStopsThen)
 {
     FakeServices fakes;
     QtMessageBoxes boxes;
-    QtMediaPlayerFactory players;
-    Runtime runtime(Services{fakes.clock, boxes, fakes.agents, players, fakes.exits, fakes.registry, fakes.programs,
+    Runtime runtime(Services{fakes.clock, boxes, fakes.agents, fakes.players, fakes.exits, fakes.registry, fakes.programs,
                              fakes.fileDialog, fakes.notifications});
     Forms forms(runtime, fakes.characterFiles);
     forms.mainAlrm().show();

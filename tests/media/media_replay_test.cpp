@@ -17,8 +17,8 @@
 
 #include "SinkMonitor.h"
 #include "WaveFile.h"
-#include "app/MediaPlayerView.h"
-#include "app/QtMediaPlayer.h"
+#include "media/MediaPlayerView.h"
+#include "media/QtMediaPlayer.h"
 
 namespace vellori::testing {
 namespace {

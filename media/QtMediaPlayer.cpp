@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/QtMediaPlayer.h"
+#include "media/QtMediaPlayer.h"
 
 #include <QAudioOutput>
 #include <QFile>
@@ -10,8 +10,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "app/MediaPlayerView.h"
-#include "app/StreamNaming.h"
+#include "media/MediaPlayerView.h"
+#include "media/StreamNaming.h"
 
 namespace vellori {
 

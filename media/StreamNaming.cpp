@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/StreamNaming.h"
+#include "media/StreamNaming.h"
 
 #include <cstring>
 #include <gst/gst.h>

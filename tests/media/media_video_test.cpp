@@ -10,8 +10,8 @@
 #include <QVideoWidget>
 #include <gtest/gtest.h>
 
-#include "app/MediaPlayerView.h"
-#include "app/QtMediaPlayer.h"
+#include "media/MediaPlayerView.h"
+#include "media/QtMediaPlayer.h"
 
 namespace vellori {
 namespace {

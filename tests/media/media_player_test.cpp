@@ -2,9 +2,9 @@
 // The Qt media player: failures are reported, never thrown; real media plays to its end.
 
 #include "SourceAssets.h"
-#include "app/QtMediaPlayer.h"
+#include "media/QtMediaPlayer.h"
 
-#include "app/MediaPlayerView.h"
+#include "media/MediaPlayerView.h"
 
 #include <cmath>
 #include <QCoreApplication>

@@ -12,7 +12,7 @@
 #include <memory>
 #include <QPointer>
 
-#include "audio/SoundServerGate.h"
+#include "media/SoundServerGate.h"
 
 class QAudioOutput;
 class QFile;

@@ -2,9 +2,9 @@
 // The real Qt media player against a sound server of the test's own that hangs (SIGSTOP):
 // opening, playing, pausing and closing the player never hold up the event loop.
 
-#include "app/QtMediaPlayer.h"
+#include "media/QtMediaPlayer.h"
 
-#include "app/MediaPlayerView.h"
+#include "media/MediaPlayerView.h"
 
 #include <cmath>
 #include <QDataStream>

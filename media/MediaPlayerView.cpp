@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/MediaPlayerView.h"
+#include "media/MediaPlayerView.h"
 
 #include <algorithm>
 #include <utility>

@@ -9,7 +9,7 @@
 #include <QObject>
 #include <QTimer>
 
-#include "audio/SoundServerWatch.h"
+#include "media/SoundServerWatch.h"
 
 namespace vellori {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "audio/SoundServerGate.h"
+#include "media/SoundServerGate.h"
 
 #include <QPointer>
 #include <utility>

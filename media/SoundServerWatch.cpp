@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "audio/SoundServerWatch.h"
+#include "media/SoundServerWatch.h"
 
 #include <pulse/pulseaudio.h>
 
