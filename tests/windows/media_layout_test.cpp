@@ -79,6 +79,15 @@ TEST_F(MediaLayout, OpensOnOpenWithTabThroughPlayAndThePlayerToCancel)
     EXPECT_EQ(tabCycleFrom(&media.Command1()), expected);
 }
 
+// After Play of a file that cannot play: Merlin says so, Play stays offered and nothing ends.
+void expectPlayAnsweredByMerlin(Media& media, RecordingAgentServer& agents, const ExitRecorder& exits)
+{
+    EXPECT_EQ(agents.log(), (QStringList{"Media: Play Write", "Media: Play WriteReturn",
+                                         "Media: Speak Sorry! I cannot play that file. Please choose another one!"}));
+    EXPECT_TRUE(media.Command2().isEnabled());
+    EXPECT_TRUE(exits.statuses.empty());
+}
+
 // The media window with Qt's player in it, from the media module the program loads.
 class MediaWithRealPlayer : public WindowFixture {
 protected:
@@ -127,10 +136,7 @@ TEST_F(MediaWithRealPlayer, EmptyNameIsAnsweredByMerlinAndTheProgramGoesOn)
     agents.clear();
     media.Command2().click();
     settle();
-    EXPECT_EQ(agents.log(), (QStringList{"Media: Play Write", "Media: Play WriteReturn",
-                                         "Media: Speak Sorry! I cannot play that file. Please choose another one!"}));
-    EXPECT_TRUE(media.Command2().isEnabled());
-    EXPECT_TRUE(exits.statuses.empty());
+    expectPlayAnsweredByMerlin(media, agents, exits);
     EXPECT_TRUE(boxes.boxes.empty());
     media.unload();
     settle();
@@ -161,10 +167,7 @@ TEST_F(MediaWithoutItsModule, WindowSaysWhyAndPlayIsAnsweredByMerlin)
     agents.clear();
     media.Command2().click();
     settle();
-    EXPECT_EQ(agents.log(), (QStringList{"Media: Play Write", "Media: Play WriteReturn",
-                                         "Media: Speak Sorry! I cannot play that file. Please choose another one!"}));
-    EXPECT_TRUE(media.Command2().isEnabled());
-    EXPECT_TRUE(exits.statuses.empty());
+    expectPlayAnsweredByMerlin(media, agents, exits);
     media.unload();
     settle();
 }
