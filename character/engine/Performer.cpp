@@ -345,9 +345,14 @@ int Performer::nextFrameDelay(int elapsedMs)
     // Walking moves the window and speaking the mouth: every frame shows something new.
     if (activity_ == FigureActivity::Moving || activity_ == FigureActivity::Speaking)
         return frameIntervalMs;
+    // A sentence behind a gesture may begin at its mark, however still the pose holds there.
+    const int speakFrom = activity_ == FigureActivity::Playing && requestActive_
+        ? character_->animation(playing_)->speakFrom.value_or(-1) : -1;
     // Otherwise sleep through the frames that would look as the one on screen does.
     for (int ahead = frameStepMs_; ahead < lookAheadMs; ahead += frameStepMs_) {
         const int at = elapsedMs + ahead;
+        if (elapsedMs < speakFrom && at >= speakFrom)
+            return speakFrom - elapsedMs;
         if (clipEndedAt(at) || !timeline_->soundsReached(elapsedMs, at).isEmpty()
             || stage_.looksChanged(shownPose(timeline_->poseAt(at))))
             return ahead;

@@ -297,6 +297,26 @@ TEST(Performer, DrawsOnlyTheFramesThatLookDifferentAndEndsOnTheExactRestPicture)
     }
 }
 
+// The sentence queued behind a gesture that leads into speech begins at the gesture's
+// speak mark, also where the gesture holds still and no frame of it is due.
+TEST(Performer, TheSentenceBehindAGestureBeginsAtItsSpeakMarkWhileThePoseHoldsStill)
+{
+    QJsonObject character = tinyCharacter();
+    QJsonObject animations = character["animations"].toObject();
+    const QJsonObject raised{{"arm", QJsonObject{{"rotate", 30}}}};
+    animations["Lead"] = QJsonObject{
+        {"keys", QJsonArray{QJsonObject{{"at", 0}, {"poses", raised}}, QJsonObject{{"at", 600}, {"poses", raised}}}},
+        {"speakFrom", 100}};
+    character["animations"] = animations;
+    SteppedPerformer figure(std::make_shared<const CharacterData>(CharacterParser::parse(QJsonDocument(character).toJson())));
+    ASSERT_TRUE(figure.performAll({request(Request::Kind::Show)}));
+    QList<PerformerTime> startedAt;
+    figure.onStart = [&](const Request&) { startedAt << figure.now; };
+    ASSERT_TRUE(figure.performAll({request(Request::Kind::Play, "Lead"), request(Request::Kind::Speak, "Now")}));
+    ASSERT_EQ(startedAt.size(), 2);
+    EXPECT_EQ(startedAt[1] - startedAt[0], 100);
+}
+
 TEST(Performer, AnAnimationHoldsItsLastPoseOnlyForItsContinuation)
 {
     SteppedPerformer figure(tiny());
