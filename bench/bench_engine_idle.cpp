@@ -73,8 +73,7 @@ BENCHMARK(standIdle)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 // Waits until the figure has nothing left to do; rarely enough not to weigh on the figure.
 void waitUntilResting(const testing::EngineProbe& probe)
 {
-    const Figure* figure = probe.figure(QStringLiteral("Merlin"));
-    while (figure->activity() != FigureActivity::Resting || !probe.idle())
+    while (!probe.settled(QStringLiteral("Merlin")))
         runFor(250);
 }
 

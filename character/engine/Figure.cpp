@@ -101,7 +101,7 @@ void Figure::interrupt()
 void Figure::stopTalking()
 {
     sounds_->stopAll();
-    if (activity() == FigureActivity::Speaking)
+    if (performer_.activity() == FigureActivity::Speaking)
         speech_->stop();
 }
 
@@ -134,7 +134,7 @@ void Figure::moveTo(QPoint topLeft)
 {
     position_ = topLeft;
     window_->move(topLeft);
-    if (activity() == FigureActivity::Speaking || speech_->isSpeaking())
+    if (performer_.activity() == FigureActivity::Speaking || speech_->isSpeaking())
         speech_->setAnchor(frame());
 }
 

@@ -48,7 +48,6 @@ public:
     // The user's voice and sound choices, from the next word and sound on.
     void setOptions(const CharacterOptions& options);
 
-    FigureActivity activity() const { return performer_.activity(); }
     bool isShown() const { return performer_.isShown(); }
     FigureWindow& window() { return *window_; }
     const CharacterData& character() const { return *character_; }

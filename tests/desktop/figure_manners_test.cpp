@@ -32,10 +32,10 @@ protected:
         engine.load(client, "Merlin", "Merlin.acs");
         engine.moveTo(client, "Merlin", 300, 200, 0);
         engine.show(client, "Merlin", ShowArgument::Omitted);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return figure().activity() == FigureActivity::Resting && window().windowHandle()->isExposed(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return probe.settled("Merlin") && window().windowHandle()->isExposed(); }));
         ASSERT_TRUE(desktop->waitUntilManaged(window()));
     }
-    Figure& figure() { return *EngineProbe(engine).figure("Merlin"); }
+    Figure& figure() { return *probe.figure("Merlin"); }
     FigureWindow& window() { return figure().window(); }
     QRect onScreen() { return QRect(desktop->screenPosition(window()), window().size()); }
     // The largest share of his frame that lies on the screen's usable area.
@@ -55,6 +55,7 @@ protected:
                                speech = made.get();
                                return made;
                            }};
+    EngineProbe probe{engine};
     AgentClientId client = 0;
 };
 
@@ -159,7 +160,7 @@ TEST_F(FigureManners, StepsAsideWhileAFullScreenWindowIsActiveAndComesBack)
 
     // What he is asked meanwhile is done by the clock, unseen.
     engine.speak(client, "Merlin", "The film is on");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return spoken.size() == 1 && figure().activity() == FigureActivity::Resting; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return spoken.size() == 1 && probe.settled("Merlin"); }));
     EXPECT_FALSE(desktop->isViewable(window()));
 
     video.showNormal();

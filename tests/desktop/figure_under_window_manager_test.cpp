@@ -49,13 +49,14 @@ TEST(FigureUnderWindowManager, IsOnScreenAgainWhenRestored)
     QStringList spoken;
     CharacterLibrary library;
     CharacterEngine engine(library, nullptr, fakeSpeech(&spoken));
+    const EngineProbe probe(engine);
     const AgentClientId client = engine.openClient("Main");
     engine.load(client, "Merlin", "Merlin.acs");
     engine.moveTo(client, "Merlin", 300, 200, 0);
     engine.show(client, "Merlin", ShowArgument::Omitted);
-    Figure& figure = *EngineProbe(engine).figure("Merlin");
+    Figure& figure = *probe.figure("Merlin");
     FigureWindow& window = figure.window();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return figure.activity() == FigureActivity::Resting && window.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe.settled("Merlin") && window.windowHandle()->isExposed(); }));
     ASSERT_TRUE(desktop->waitUntilManaged(window));
 
     ASSERT_TRUE(desktop->minimise(window)) << "the window manager did not unmap him";
@@ -78,13 +79,14 @@ TEST(FigureUnderWindowManager, StaysAboveWithoutAFrameAndNeverTakesTheFocus)
     QStringList spoken;
     CharacterLibrary library;
     CharacterEngine engine(library, nullptr, fakeSpeech(&spoken));
+    const EngineProbe probe(engine);
     const AgentClientId client = engine.openClient("Main");
     engine.load(client, "Merlin", "Merlin.acs");
     engine.moveTo(client, "Merlin", 300, 200, 0);
     engine.show(client, "Merlin", ShowArgument::Omitted);
-    Figure& figure = *EngineProbe(engine).figure("Merlin");
+    Figure& figure = *probe.figure("Merlin");
     FigureWindow& window = figure.window();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return figure.activity() == FigureActivity::Resting && window.windowHandle()->isExposed(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe.settled("Merlin") && window.windowHandle()->isExposed(); }, 20000));
     ASSERT_TRUE(desktop->waitUntilManaged(window));
     const QStringList states = desktop->states(window);
     EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << states.join(' ').toStdString();

@@ -72,8 +72,8 @@ protected:
         const QImage rest = restFrame();
         (void)QTest::qWaitFor([&] { const Mismatch now = mismatchOf(rest); return now.wrong < now.solid / 100; }, 10000);
     }
-    Figure& figure() { return *EngineProbe(engine).figure("Merlin"); }
-    bool resting() { return figure().activity() == FigureActivity::Resting; }
+    Figure& figure() { return *probe.figure("Merlin"); }
+    bool resting() { return probe.settled("Merlin"); }
     QImage shot(QSize size)
     {
         return figure().window().screen()->grabWindow(0, 100, 100, size.width(), size.height()).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -101,6 +101,7 @@ protected:
     QStringList spoken;
     CharacterLibrary library;
     CharacterEngine engine{library, nullptr, fakeSpeech(&spoken)};
+    EngineProbe probe{engine};
     AgentClientId client = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -85,6 +86,28 @@ inline SpeechFactory fakeSpeech(QStringList* spoken, int durationMs = 30)
 {
     return [=] { return std::make_unique<FakeSpeech>(spoken, durationMs); };
 }
+
+// The voices an engine makes through factory(), for a test to listen to: every text they
+// were given, and whether the one made last is speaking now. Outlives the engine.
+class FakeVoices {
+public:
+    explicit FakeVoices(int durationMs = 30) : durationMs_(durationMs) {}
+    SpeechFactory factory()
+    {
+        return [this] {
+            auto made = std::make_unique<FakeSpeech>(&spoken, durationMs_);
+            latest_ = made.get();
+            return made;
+        };
+    }
+    bool speaking() const { return latest_ && latest_->isSpeaking(); }
+
+    QStringList spoken;
+
+private:
+    int durationMs_;
+    QPointer<FakeSpeech> latest_;
+};
 
 inline QJsonObject quickAnimation(int durationMs, const QString& part = QStringLiteral("arm"), double rotate = 30)
 {

@@ -35,11 +35,7 @@ protected:
     }
     bool settled()
     {
-        return QTest::qWaitFor([&] {
-            Figure* figure = probe.figure(tiny);
-            return probe.idle()
-                && (figure->activity() == FigureActivity::Resting || figure->activity() == FigureActivity::Hidden);
-        });
+        return QTest::qWaitFor([&] { return probe.settled(tiny); });
     }
     static QString messageOf(const std::function<void()>& call)
     {
@@ -160,7 +156,7 @@ TEST_F(CharacterEngineTest, MoveToDefaultsToAWalkAndSpeedZeroJumps)
     ASSERT_TRUE(settled());
     engine.moveTo(client, tiny, 200, 100, 0);
     EXPECT_EQ(probe.figure(tiny)->window().pos(), QPoint(200, 100));  // at once, no walk
-    EXPECT_EQ(probe.figure(tiny)->activity(), FigureActivity::Resting);
+    EXPECT_FALSE(probe.walking(tiny));
 }
 
 TEST_F(CharacterEngineTest, AVisibleMoveWalksThereOverTheGivenTime)
@@ -170,7 +166,8 @@ TEST_F(CharacterEngineTest, AVisibleMoveWalksThereOverTheGivenTime)
     engine.show(client, tiny, ShowArgument::Omitted);
     ASSERT_TRUE(settled());
     engine.moveTo(client, tiny, 300, 100, 400);
-    EXPECT_EQ(probe.figure(tiny)->activity(), FigureActivity::Moving);
+    EXPECT_TRUE(probe.walking(tiny));
+    EXPECT_EQ(probe.figure(tiny)->window().pos(), QPoint(100, 100)) << "he jumped";
     ASSERT_TRUE(QTest::qWaitFor([&] { return probe.figure(tiny)->window().pos().x() > 150; }));
     EXPECT_LT(probe.figure(tiny)->window().pos().x(), 300);
     ASSERT_TRUE(settled());
@@ -197,8 +194,8 @@ TEST_F(CharacterEngineTest, AHiddenFigureAppearsBeforeItPlaysOrSpeaks)
 
 TEST_F(CharacterEngineTest, MenuHideAndStopTalkingDropPendingRequests)
 {
-    QStringList slowSpoken;
-    CharacterEngine slow(library, nullptr, fakeSpeech(&slowSpoken, 60000));
+    FakeVoices slowVoices(60000);
+    CharacterEngine slow(library, nullptr, slowVoices.factory());
     EngineProbe slowProbe(slow);
     QStringList log;
     slowProbe.onRequestStarted([&](const QString&, const QString& request) { log << request; });
@@ -207,23 +204,26 @@ TEST_F(CharacterEngineTest, MenuHideAndStopTalkingDropPendingRequests)
     slow.show(client, tiny, ShowArgument::Omitted);
     slow.speak(client, tiny, "A long speech");
     slow.speak(client, tiny, "Dropped by stop");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Speaking; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slowVoices.speaking(); }));
     emit slowProbe.figure(tiny)->window().stopTalkingRequested();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Resting; }));
-    EXPECT_EQ(slowSpoken, QStringList{"A long speech"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slowProbe.settled(tiny); }));
+    EXPECT_EQ(slowVoices.spoken, QStringList{"A long speech"});
 
     slow.speak(client, tiny, "Cut short");
     slow.play(client, tiny, "Wave");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Speaking; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slowVoices.speaking(); }));
     emit slowProbe.figure(tiny)->window().hideRequested();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Hidden && slowProbe.idle(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slowProbe.settled(tiny); }));
+    EXPECT_FALSE(slowVoices.speaking());
+    EXPECT_FALSE(slow.isShown(tiny));
+    EXPECT_FALSE(slowProbe.figure(tiny)->window().isVisible());
     EXPECT_EQ(log, (QStringList{"Show", "Speak A long speech", "Speak Cut short", "Hide"}));
 }
 
 TEST_F(CharacterEngineTest, ReleasingALinkStopsTheSpeechItAskedForButNotAnothers)
 {
-    QStringList slowSpoken;
-    CharacterEngine slow(library, nullptr, fakeSpeech(&slowSpoken, 60000));
+    FakeVoices slowVoices(60000);
+    CharacterEngine slow(library, nullptr, slowVoices.factory());
     EngineProbe slowProbe(slow);
     const AgentClientId main = slow.openClient("Main_alrm");
     slow.load(main, tiny, file);
@@ -232,26 +232,28 @@ TEST_F(CharacterEngineTest, ReleasingALinkStopsTheSpeechItAskedForButNotAnothers
     slow.show(main, tiny, ShowArgument::Omitted);
     slow.speak(main, tiny, "Said by the main window");
     slow.speak(test, tiny, "A very long typed text");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Speaking; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slowVoices.speaking(); }));
     slow.unload(test, tiny);  // another link's speech goes on
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(slowProbe.figure(tiny)->activity(), FigureActivity::Speaking);
+    EXPECT_TRUE(slowVoices.speaking());
 
     emit slowProbe.figure(tiny)->window().stopTalkingRequested();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Resting; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slowProbe.settled(tiny); }));
 
     const AgentClientId again = slow.openClient("Agnt_test");
     slow.load(again, tiny, file);
     slow.speak(again, tiny, "Another long typed text");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Speaking; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slowVoices.speaking(); }));
     slow.closeClient(again);  // the window unloads while its text is read
-    ASSERT_TRUE(QTest::qWaitFor([&] { return slowProbe.figure(tiny)->activity() == FigureActivity::Resting; }));
-    EXPECT_EQ(slowSpoken, (QStringList{"Said by the main window", "Another long typed text"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slowProbe.settled(tiny); }));
+    EXPECT_FALSE(slowVoices.speaking());
+    EXPECT_EQ(slowVoices.spoken, (QStringList{"Said by the main window", "Another long typed text"}));
     EXPECT_TRUE(slowProbe.figure(tiny)->isShown());
 }
 
 // A gesture that leads into speech ("speakFrom") lets the sentence queued right behind it
 // begin while it plays on; the order of requests is kept, and a long sentence outlasts it.
+// He is out of sight for the whole gesture, so his window shows whether it still plays.
 TEST(SpeakingOverAGesture, TheSentenceBehindBeginsFromItsMarkAndTheGestureFinishes)
 {
     struct Case {
@@ -262,7 +264,8 @@ TEST(SpeakingOverAGesture, TheSentenceBehindBeginsFromItsMarkAndTheGestureFinish
         SCOPED_TRACE(sentence.name);
         QJsonObject character = tinyCharacter();
         QJsonObject animations = character["animations"].toObject();
-        QJsonObject lead = quickAnimation(600);
+        const QJsonObject gone{{"body", QJsonObject{{"visible", false}}}};
+        QJsonObject lead{{"keys", QJsonArray{QJsonObject{{"at", 0}, {"poses", gone}}, QJsonObject{{"at", 600}, {"poses", gone}}}}};
         lead["speakFrom"] = 100;
         animations["Lead"] = lead;
         character["animations"] = animations;
@@ -274,7 +277,9 @@ TEST(SpeakingOverAGesture, TheSentenceBehindBeginsFromItsMarkAndTheGestureFinish
         EngineProbe probe(engine);
         QStringList startedWhilePlaying;
         probe.onRequestStarted([&](const QString&, const QString& request) {
-            if (probe.figure(tiny)->activity() == FigureActivity::Playing)
+            FigureWindow& window = probe.figure(tiny)->window();
+            const QImage shown = paintedPicture(window);
+            if (window.isVisible() && qAlpha(shown.pixel(shown.rect().center())) == 0)
                 startedWhilePlaying << request;
         });
         const AgentClientId client = engine.openClient("Main");
@@ -284,9 +289,7 @@ TEST(SpeakingOverAGesture, TheSentenceBehindBeginsFromItsMarkAndTheGestureFinish
         engine.speak(client, tiny, "Over the gesture");
         engine.play(client, tiny, "Lead");
         engine.play(client, tiny, "Wave");  // a gesture behind a gesture waits for its end
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            return probe.idle() && probe.figure(tiny)->activity() == FigureActivity::Resting;
-        }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return probe.settled(tiny); }));
         EXPECT_EQ(said, QStringList{"Over the gesture"});
         EXPECT_EQ(startedWhilePlaying, QStringList{"Speak Over the gesture"});
     }

@@ -259,6 +259,7 @@ protected:
                                speech = made.get();
                                return made;
                            }};
+    EngineProbe probe{engine};
     AgentClientId client = 0;
 };
 
@@ -313,9 +314,9 @@ TEST_F(CharacterOptionsInTheEngine, SetAtStartTheyReachFiguresLoadedLater)
 
 TEST_F(CharacterOptionsInTheEngine, HisSizeSetsHisWindowAndHisPictureOnHisScreen)
 {
-    Figure& figure = *EngineProbe(engine).figure(tiny);
+    Figure& figure = *probe.figure(tiny);
     engine.show(client, tiny, ShowArgument::Omitted);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return figure.activity() == FigureActivity::Resting; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe.settled(tiny); }));
     const QSize design = figure.character().size;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_TRUE(screen.width() >= design.width() * 3 && screen.height() >= design.height() * 3);
@@ -334,14 +335,14 @@ TEST_F(CharacterOptionsInTheEngine, HisSizeSetsHisWindowAndHisPictureOnHisScreen
 
 TEST_F(CharacterOptionsInTheEngine, AFullScreenWindowOnHisScreenPutsHimAsideWhileHisRequestsGoOn)
 {
-    Figure& figure = *EngineProbe(engine).figure(tiny);
+    Figure& figure = *probe.figure(tiny);
     engine.show(client, tiny, ShowArgument::Omitted);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return figure.activity() == FigureActivity::Resting; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe.settled(tiny); }));
     figure.setFullScreenArea(QGuiApplication::primaryScreen()->geometry());
     EXPECT_FALSE(figure.window().isVisible());
     EXPECT_TRUE(speech->outOfSight());
     engine.speak(client, tiny, "Nobody sees me");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return spoken.size() == 1 && figure.activity() == FigureActivity::Resting; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spoken.size() == 1 && probe.settled(tiny); }));
     EXPECT_FALSE(figure.window().isVisible());
 
     figure.setFullScreenArea(std::nullopt);

@@ -64,7 +64,8 @@ protected:
         request.target = target;
         return engine.submit(client, tiny, request);
     }
-    bool speaking() { return probe.figure(tiny)->activity() == FigureActivity::Speaking; }
+    // His voice was given the first text; a held one speaks until stopped.
+    bool speaking() { return spoken.size() == 1; }
     bool ended(RequestId id)
     {
         return QTest::qWaitFor([&] {

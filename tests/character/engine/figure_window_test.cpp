@@ -32,7 +32,7 @@ protected:
     FigureWindow& window() { return probe.figure("Merlin")->window(); }
     bool resting()
     {
-        return QTest::qWaitFor([&] { return probe.figure("Merlin")->activity() == FigureActivity::Resting && probe.idle(); }, 20000);
+        return QTest::qWaitFor([&] { return probe.settled("Merlin"); }, 20000);
     }
 
     QStringList spoken;
