@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// How fast espeak-ng turns text into speech: the first chunk, and a whole sentence.
+// How fast espeak-ng turns text into speech: the first chunk, and a whole sentence; and
+// how long a Flite voice's first word beyond ASCII waits for espeak-ng, which loads its
+// data only then.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
@@ -13,20 +15,43 @@ namespace {
 const QString sentence = QStringLiteral("Hello, I am Merlin. It is nine o'clock in the morning. "
                                         "Shall I read the date for you?");
 
+qint64 nanosecondsToFirstChunk(const QString& text, const VoiceSettings& voice)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 firstNs = 0;
+    synthesizeSpeech(text, voice, [&](SpeechChunk&& chunk) {
+        if (chunk.pcm.isEmpty())
+            return true;
+        firstNs = clock.nsecsElapsed();
+        return false;
+    });
+    return firstNs;
+}
+
+// Registered first: espeak-ng's data is loaded once per process, by the first run.
+void firstWordBeyondAscii(benchmark::State& state)
+{
+    VoiceSettings flite;
+    flite.engine = SpeechEngine::Flite;
+    flite.voice = QStringLiteral("awb");
+    prepareSynthesis(flite);
+    const QString text = QStringLiteral("Café au lait at nine o'clock.");
+    const qint64 coldNs = nanosecondsToFirstChunk(text, flite);
+    qint64 warmNs = 0;
+    for (auto _ : state) {
+        warmNs = nanosecondsToFirstChunk(text, flite);
+        state.SetIterationTime(double(warmNs) / 1e9);
+    }
+    state.counters["espeak_cold_ms"] = double(coldNs) / 1e6;
+    state.counters["espeak_loaded_ms"] = double(warmNs) / 1e6;
+}
+BENCHMARK(firstWordBeyondAscii)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
+
 void firstChunk(benchmark::State& state)
 {
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 firstNs = 0;
-        synthesizeSpeech(sentence, {}, [&](SpeechChunk&& chunk) {
-            if (chunk.pcm.isEmpty())
-                return true;
-            firstNs = clock.nsecsElapsed();
-            return false;
-        });
-        state.SetIterationTime(double(firstNs) / 1e9);
-    }
+    for (auto _ : state)
+        state.SetIterationTime(double(nanosecondsToFirstChunk(sentence, {})) / 1e9);
 }
 BENCHMARK(firstChunk)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <vector>
+#include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
 #include "character/speech/PhonemeVisemes.h"
@@ -109,6 +110,23 @@ bool openLibrary()
     return libraryState == LibraryState::Ready;
 }
 
+// Listing the voices needs only the data folder's path. The phoneme tables and a language's
+// dictionary load when a sentence first needs espeak-ng: with a Flite voice, the first word
+// beyond ASCII, if ever.
+bool findVoiceFolder()
+{
+    switch (libraryState) {
+    case LibraryState::Ready:
+        return true;
+    case LibraryState::Broken:
+        return false;
+    case LibraryState::Unopened:
+        break;
+    }
+    espeak_ng_InitializePath(nullptr);
+    return true;
+}
+
 bool applyVoice(const VoiceSettings& voice)
 {
     if (appliedVoice == voice)
@@ -139,7 +157,7 @@ QList<EspeakLanguage> espeakLanguages()
 {
     std::lock_guard lock(libraryLock);
     QList<EspeakLanguage> languages;
-    if (!openLibrary())
+    if (!findVoiceFolder())
         return languages;
     QSet<QString> seen;
     for (const espeak_VOICE* const* voice = espeak_ListVoices(nullptr); voice && *voice; ++voice) {
@@ -162,7 +180,7 @@ QStringList espeakVariants()
 {
     std::lock_guard lock(libraryLock);
     QStringList variants;
-    if (!openLibrary())
+    if (!findVoiceFolder())
         return variants;
     espeak_VOICE wanted{};
     wanted.languages = "variant";

@@ -34,6 +34,9 @@ SpeechPresenter::SpeechPresenter(std::unique_ptr<AudioOutput> output, QObject* p
     lingerTimer_.setSingleShot(true);
     lingerTimer_.setInterval(lingerMilliseconds);
     connect(&lingerTimer_, &QTimer::timeout, &worker_, [this] { hideBalloon(); });
+    prepareTimer_.setSingleShot(true);
+    prepareTimer_.setInterval(0);
+    connect(&prepareTimer_, &QTimer::timeout, &worker_, [this] { worker_.prepare(*voice_); });
     // The worker's signals come from its thread; with the worker as context they arrive
     // queued on this one.
     connect(&worker_, &SynthesisWorker::chunkReady, &worker_,
@@ -49,7 +52,7 @@ void SpeechPresenter::setVoice(const VoiceSettings& voice)
     if (voice == voice_)
         return;
     voice_ = voice;
-    worker_.prepare(voice);
+    prepareTimer_.start();
 }
 
 void SpeechPresenter::speak(const QString& text, const QRect& figure)
@@ -62,7 +65,7 @@ void SpeechPresenter::speak(const QString& text, const QRect& figure)
     const bool cutShort = halt();
     // Synthesis first: its first audio is ready while the rest is set up.
     spoken_ = SpokenText(text, dateOrderOf(QLocale::system()));
-    job_ = worker_.start(spoken_.text(), voice_);
+    job_ = worker_.start(spoken_.text(), voice_.value_or(VoiceSettings{}));
     state_ = State::Speaking;
     timeline_ = SpeechTimeline(text);
     audible_ = voiceOn_;

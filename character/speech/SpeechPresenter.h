@@ -4,6 +4,7 @@
 // the mouth shapes, all on one timeline that the played audio (or the wall clock) drives.
 
 #include <memory>
+#include <optional>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QRect>
@@ -63,7 +64,8 @@ private:
 
     std::unique_ptr<AudioOutput> output_;
     SpeechBalloon balloon_;
-    VoiceSettings voice_;
+    // Unset until the character gives one; its data loads then, not before.
+    std::optional<VoiceSettings> voice_;
     bool voiceOn_ = true;
     // Whether the current speech goes to the output; without, the wall clock drives it.
     bool audible_ = true;
@@ -73,6 +75,9 @@ private:
     QElapsedTimer wall_;
     QTimer frameTimer_;
     QTimer lingerTimer_;
+    // The voice's data loads once the event loop runs: of a character's own voice and the
+    // user's choice, set one after the other, only the last is loaded.
+    QTimer prepareTimer_;
     quint64 job_ = 0;
     State state_ = State::Idle;
     Viseme mouth_ = Viseme::Rest;

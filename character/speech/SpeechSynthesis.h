@@ -34,7 +34,7 @@ SynthesisOutcome synthesizeSpeech(const QString& text, const VoiceSettings& voic
                                   const ChunkConsumer& consume);
 
 // Loads the synthesiser's data ahead of the first text, which would otherwise wait for it.
-void prepareSynthesis(const VoiceSettings& voice = {});
+void prepareSynthesis(const VoiceSettings& voice);
 
 // The whole of one synthesis at once, for callers that need the full length up front.
 struct SynthesizedSpeech {

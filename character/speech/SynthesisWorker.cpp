@@ -97,7 +97,6 @@ std::optional<SynthesisWorker::Job> SynthesisWorker::nextJob()
 
 void SynthesisWorker::run()
 {
-    prepareSynthesis();
     while (std::optional<Job> job = nextJob()) {
         const quint64 number = job->number;
         qint64 produced = 0;
