@@ -2,15 +2,22 @@
 #include "app/RunningCopy.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalSocket>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QThread>
 
 namespace vellori {
@@ -18,23 +25,91 @@ namespace {
 
 const QByteArray comeForwardRequest = QByteArrayLiteral("come-forward\n");
 const QByteArray comingAnswer = QByteArrayLiteral("coming\n");
+// Longer than any request: a caller that sends more without a line's end is not a later start.
+constexpr qsizetype longestLine = 256;
+
+std::optional<sockaddr_un> addressOf(const QString& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (size_t(name.size()) >= sizeof(address.sun_path))
+        return std::nullopt;
+    std::copy(name.begin(), name.end(), address.sun_path);
+    return address;
+}
+
+// A connected socket, or -1 when nobody listens at the path (yet).
+int connectTo(const QString& path)
+{
+    const std::optional<sockaddr_un> address = addressOf(path);
+    if (!address)
+        return -1;
+    // Non-blocking, so that a copy whose queue of callers is full cannot hold this start.
+    const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (connection >= 0 && ::connect(connection, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0)
+        return connection;
+    if (connection >= 0)
+        ::close(connection);
+    return -1;
+}
+
+// Sends the request and reads the answer's line, by the deadline.
+bool askToComeForward(int connection, const QDeadlineTimer& deadline)
+{
+    if (::send(connection, comeForwardRequest.constData(), size_t(comeForwardRequest.size()), MSG_NOSIGNAL)
+        != comeForwardRequest.size())
+        return false;
+    QByteArray answer;
+    while (!answer.contains('\n') && answer.size() < longestLine) {
+        pollfd readable{connection, POLLIN, 0};
+        const int ready = ::poll(&readable, 1, int(std::max<qint64>(deadline.remainingTime(), 0)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        char buffer[64];
+        const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (got <= 0)
+            return false;
+        answer.append(buffer, got);
+    }
+    return answer.left(answer.indexOf('\n') + 1) == comingAnswer;
+}
+
+bool fromThisUser(int connection)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+}
 
 } // namespace
+
+// One later start's connection and what it has sent so far.
+struct RunningCopy::Caller {
+    int connection = -1;
+    QSocketNotifier* readable = nullptr;
+    QByteArray received;
+};
 
 RunningCopy::RunningCopy(QString socketPath, QObject* parent)
     : QObject(parent), socketPath_(std::move(socketPath))
 {
-    // Only this user may talk to the running copy.
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&server_, &QLocalServer::newConnection, this, &RunningCopy::answer);
 }
 
 RunningCopy::~RunningCopy()
 {
-    if (lockFile_ < 0)
-        return;
-    server_.close();
-    ::close(lockFile_);
+    for (const std::unique_ptr<Caller>& caller : callers_)
+        ::close(caller->connection);
+    if (listener_ >= 0) {
+        ::close(listener_);
+        ::unlink(QFile::encodeName(socketPath_).constData());
+    }
+    if (lockFile_ >= 0)
+        ::close(lockFile_);
 }
 
 RunningCopy::Role RunningCopy::claim(int answerWaitMs)
@@ -46,10 +121,7 @@ RunningCopy::Role RunningCopy::claim(int answerWaitMs)
     }
     if (!takeLock())
         return tellRunningCopy(answerWaitMs) ? Role::Second : Role::Unanswered;
-    // Whatever lies at the socket's path is a leftover of a copy that died.
-    QLocalServer::removeServer(socketPath_);
-    if (!server_.listen(socketPath_))
-        qWarning("Vellori: later starts cannot reach this copy: %s", qPrintable(server_.errorString()));
+    listen();
     return Role::First;
 }
 
@@ -75,33 +147,88 @@ bool RunningCopy::tellRunningCopy(int answerWaitMs)
     // answers once its event loop runs.
     const QDeadlineTimer deadline(answerWaitMs);
     while (!deadline.hasExpired()) {
-        QLocalSocket socket;
-        socket.connectToServer(socketPath_);
-        if (!socket.waitForConnected(int(deadline.remainingTime()))) {
+        const int connection = connectTo(socketPath_);
+        if (connection < 0) {
             QThread::msleep(100);
             continue;
         }
-        socket.write(comeForwardRequest);
-        while (!socket.canReadLine() && socket.waitForReadyRead(int(deadline.remainingTime()))) {
-        }
-        return socket.canReadLine() && socket.readLine() == comingAnswer;
+        const bool answered = askToComeForward(connection, deadline);
+        ::close(connection);
+        return answered;
     }
     return false;
 }
 
-void RunningCopy::answer()
+void RunningCopy::listen()
 {
-    while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            while (socket->canReadLine()) {
-                if (socket->readLine() != comeForwardRequest)
-                    continue;
-                socket->write(comingAnswer);
-                emit laterStartSeen();
-            }
-        });
+    const QByteArray path = QFile::encodeName(socketPath_);
+    const std::optional<sockaddr_un> address = addressOf(socketPath_);
+    listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    // Whatever lies at the socket's path is a leftover of a copy that died.
+    ::unlink(path.constData());
+    // The folder is this user's alone; the socket is too.
+    if (!address || listener_ < 0 || ::bind(listener_, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0
+        || ::chmod(path.constData(), 0600) != 0 || ::listen(listener_, 16) != 0) {
+        const int error = address ? errno : ENAMETOOLONG;
+        qWarning("Vellori: later starts cannot reach this copy: %s", std::strerror(error));
+        if (listener_ >= 0)
+            ::close(listener_);
+        listener_ = -1;
+        return;
     }
+    listening_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+    connect(listening_, &QSocketNotifier::activated, this, &RunningCopy::acceptCallers);
+}
+
+void RunningCopy::acceptCallers()
+{
+    while (true) {
+        const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (connection < 0)
+            return;
+        // Only this user may talk to the running copy.
+        if (!fromThisUser(connection)) {
+            ::close(connection);
+            continue;
+        }
+        auto caller = std::make_unique<Caller>();
+        caller->connection = connection;
+        caller->readable = new QSocketNotifier(connection, QSocketNotifier::Read, this);
+        connect(caller->readable, &QSocketNotifier::activated, this, [this, added = caller.get()] { readFrom(*added); });
+        callers_.push_back(std::move(caller));
+    }
+}
+
+void RunningCopy::readFrom(Caller& caller)
+{
+    char buffer[256];
+    ssize_t got = 0;
+    while ((got = ::recv(caller.connection, buffer, sizeof buffer, 0)) > 0)
+        caller.received.append(buffer, got);
+    const bool ended = got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR);
+    int requests = 0;
+    for (qsizetype end = caller.received.indexOf('\n'); end >= 0; end = caller.received.indexOf('\n')) {
+        const QByteArray line = caller.received.left(end + 1);
+        caller.received.remove(0, end + 1);
+        if (line != comeForwardRequest)
+            continue;
+        ::send(caller.connection, comingAnswer.constData(), size_t(comingAnswer.size()), MSG_NOSIGNAL);
+        ++requests;
+    }
+    if (ended || caller.received.size() > longestLine)
+        dropCaller(caller);
+    // Last: what the window does on it may run events that reach this caller again.
+    for (int request = 0; request < requests; ++request)
+        emit laterStartSeen();
+}
+
+void RunningCopy::dropCaller(Caller& caller)
+{
+    ::close(caller.connection);
+    // Its notifier is the one being handled: it goes once the handling is over.
+    caller.readable->setEnabled(false);
+    caller.readable->deleteLater();
+    std::erase_if(callers_, [&caller](const std::unique_ptr<Caller>& kept) { return kept.get() == &caller; });
 }
 
 namespace {

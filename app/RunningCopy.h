@@ -3,9 +3,12 @@
 // One running copy per desktop session: the first start holds a lock and listens on a local
 // socket; a later start tells that copy to come forward and then ends.
 
-#include <QLocalServer>
+#include <memory>
+#include <vector>
 #include <QObject>
 #include <QString>
+
+class QSocketNotifier;
 
 namespace vellori {
 
@@ -30,13 +33,21 @@ signals:
     void laterStartSeen();
 
 private:
+    struct Caller;
+
     bool takeLock();
     bool tellRunningCopy(int answerWaitMs);
-    void answer();
+    void listen();
+    void acceptCallers();
+    void readFrom(Caller& caller);
+    void dropCaller(Caller& caller);
 
     QString socketPath_;
     int lockFile_ = -1;
-    QLocalServer server_;
+    // A plain local socket: Qt's own would map Qt Network and its libraries for one line.
+    int listener_ = -1;
+    QSocketNotifier* listening_ = nullptr;
+    std::vector<std::unique_ptr<Caller>> callers_;
 };
 
 // The first folder that only this user can write: the runtime directory, else a folder of
