@@ -29,6 +29,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# Stopped by a signal, it still stops what it started.
+trap 'exit 143' TERM INT
 
 # Xvfb picks a free display number and tells us on the given descriptor. Two sessions
 # starting at once can race for a number, so check that the display answers and retry.

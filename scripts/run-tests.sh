@@ -8,6 +8,7 @@
 #   run-tests.sh BUILD [SANITIZED_BUILD]
 #
 # VELLORI_TEST_PARTS picks the parts to run ("tests sanitizers fuzz e2e", the default);
+# VELLORI_E2E_SCENARIOS names the scenarios to run (alarm_ring, ...; all of them unless set);
 # with VELLORI_TEST_RESULTS naming a file, the totals, the failures and the times are added
 # to it as well, so that scripts/test.sh can sum parts run apart.
 set -uo pipefail
@@ -74,9 +75,14 @@ run_fuzzer() {
 [ -x "$root/scripts/fuzz-loader.sh" ] && wanted fuzz && timed fuzz run_fuzzer
 
 run_scenarios() {
-    local scenario name status started
-    for scenario in "$root"/tests/e2e/*.sh; do
-        [ -e "$scenario" ] || continue
+    local scenario name status started scenarios=()
+    if [ -n "${VELLORI_E2E_SCENARIOS:-}" ]; then
+        for name in $VELLORI_E2E_SCENARIOS; do scenarios+=("$root/tests/e2e/${name}_e2e.sh"); done
+    else
+        scenarios=("$root"/tests/e2e/*.sh)
+    fi
+    for scenario in "${scenarios[@]}"; do
+        [ -e "$scenario" ] || { echo "=== e2e: no scenario $scenario"; failed=$((failed + 1)); failures+=("e2e: no $(basename "$scenario")"); continue; }
         name=$(basename "$scenario")
         echo "=== e2e: $name"
         started=$SECONDS
@@ -89,7 +95,10 @@ run_scenarios() {
         esac
     done
 }
-wanted e2e && timed e2e run_scenarios
+# A chosen few are one lane of several, timed by the caller; each scenario is timed here.
+if wanted e2e; then
+    if [ -n "${VELLORI_E2E_SCENARIOS:-}" ]; then run_scenarios; else timed e2e run_scenarios; fi
+fi
 
 for detail in "${details[@]}"; do echo "  $detail"; done
 for failure in "${failures[@]}"; do echo "FAILED $failure"; done

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what is missing, builds Vellori with its tests and runs them all inside a private
-# headless display and PulseAudio server: unit and window tests, the character-file fuzzer
-# for a bounded time, and the end-to-end scenarios. The unit and window tests are also built
-# and run in build-asan/ with AddressSanitizer and UBSan (VELLORI_SANITIZE=0 leaves that out).
-# Ends with the summary over all of them and how long each phase took.
+# Installs what is missing, builds Vellori with its tests and runs them all, each part on a
+# private headless desktop of its own (display, window manager, PulseAudio server): unit and
+# window tests, the character-file fuzzer for a bounded time, and the end-to-end scenarios.
+# The unit and window tests are also built and run in build-asan/ with AddressSanitizer and
+# UBSan (VELLORI_SANITIZE=0 leaves that out). Ends with the summary over all of them and how
+# long each phase took.
 #
-# The sanitizer build compiles (at low priority) while the plain tests run: those spend most
-# of their time waiting on real time, so the compiler gets the processors they leave. Its
-# tests then run beside the fuzzer, each on a display of its own.
+# After the plain build, lanes run side by side. The scenarios that hold the program to real
+# time (a ring at its second, first words soon after a click) take turns in one lane at normal
+# priority, the other scenarios beside them in a second: they spend most of their time
+# waiting on real time. Everything else runs at low priority in the processor time they
+# leave: the unit and window tests, then the packaging scenario (heavy, with no claim on
+# time); the sanitizer build (begun beside the plain build), then its tests; the fuzzer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELLORI_BUILD_DIR:-$root/build}
@@ -43,43 +47,67 @@ build_into() {  # niceness folder log cmake-options...
     VELLORI_BUILD_DIR="$folder" nice -n "$niceness" "$root/scripts/build.sh" "$@" >"$log" 2>&1 \
         || { tail -n 60 "$log"; return 1; }
 }
-tests_in() {  # parts build-folder [sanitized-folder]
-    VELLORI_TEST_PARTS=$1 "$root/scripts/headless.sh" --wm openbox "$root/scripts/run-tests.sh" "${@:2}"
+# Runs test parts on a headless desktop of their own, under openbox as on a desktop: moving,
+# minimising and close requests are its.
+tests_in() {  # niceness parts build-folder [sanitized-folder]
+    VELLORI_TEST_PARTS=$2 nice -n "$1" "$root/scripts/headless.sh" --wm openbox "$root/scripts/run-tests.sh" "${@:3}"
 }
+# A lane runs in the background as a phase of its own (lane-NAME), in a process group of its
+# own so that an interrupted run stops it, its output prefixed with its name.
+lanes=()
+set -m
+lane() {  # name command...
+    local name=$1
+    shift
+    { phase "lane-$name" "$@" 2>&1 | sed -u "s/^/$name| /"; } </dev/null &
+    lanes+=($!)
+}
+stop_lanes() {
+    local pid
+    for pid in "${lanes[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || true; done
+    exit 130
+}
+trap stop_lanes INT TERM
+
+# Scenarios that assert real-time claims, one at a time; the packaging scenario, at low priority.
+timed_scenarios="alarm_ring kept_alarm alarm_hung_sound first_words startup_on_top startup_speech media_hung_sound"
+heavy_scenarios="install"
+other_scenarios=""
+for scenario in "$root"/tests/e2e/*_e2e.sh; do
+    scenario=$(basename "$scenario" _e2e.sh)
+    [[ " $timed_scenarios $heavy_scenarios " == *" $scenario "* ]] || other_scenarios+=" $scenario"
+done
 
 phase deps "$root/scripts/install-deps.sh" test
+if [ -n "$sanitized" ]; then
+    sanitizer_lane() {
+        if ! phase sanitizer-build build_into 10 "$sanitized" "$work/asan-build.log" \
+            -DVELLORI_TESTS=ON -DVELLORI_SANITIZE=ON -DVELLORI_BENCH=OFF -DVELLORI_FUZZ=OFF; then
+            echo "=== sanitizer build FAILED"
+            { echo "totals 0 1 0"; echo "failure sanitizer build"; } >>"$VELLORI_TEST_RESULTS"
+            return 1
+        fi
+        tests_in 10 sanitizers "$build" "$sanitized"
+    }
+    echo "=== sanitizer build: $sanitized (beside the rest, at low priority)"
+    lane sanitizers sanitizer_lane
+fi
 echo "=== build: $build"
-phase build build_into 0 "$build" "$work/build.log" -DVELLORI_TESTS=ON
+status=0
+if ! phase build build_into 0 "$build" "$work/build.log" -DVELLORI_TESTS=ON; then
+    { echo "totals 0 1 0"; echo "failure build"; } >>"$VELLORI_TEST_RESULTS"
+    status=1
+fi
 export VELLORI_BIN="$build/vellori"
 export VELLORI_ASSETS="$root/assets"
 
-sanitizer_build=""
-if [ -n "$sanitized" ]; then
-    echo "=== sanitizer build: $sanitized (beside the tests, at low priority)"
-    ( phase sanitizer-build build_into 10 "$sanitized" "$work/asan-build.log" \
-          -DVELLORI_TESTS=ON -DVELLORI_SANITIZE=ON -DVELLORI_BENCH=OFF -DVELLORI_FUZZ=OFF ) &
-    sanitizer_build=$!
+if [ "$status" -eq 0 ]; then
+    VELLORI_E2E_SCENARIOS=$timed_scenarios lane e2e-timed tests_in 0 e2e "$build"
+    VELLORI_E2E_SCENARIOS=$other_scenarios lane e2e-other tests_in 0 e2e "$build"
+    VELLORI_E2E_SCENARIOS=$heavy_scenarios lane tests tests_in 10 "tests e2e" "$build"
+    lane fuzz tests_in 10 fuzz "$build"
 fi
-# Under a window manager, as on a desktop: moving, minimising and close requests are its.
-status=0
-tests_in "tests e2e" "$build" || status=1
-
-if [ -n "$sanitizer_build" ]; then
-    if wait "$sanitizer_build"; then
-        tests_in fuzz "$build" >"$work/fuzz.log" 2>&1 &
-        fuzzer=$!
-        tests_in sanitizers "$build" "$sanitized" || status=1
-        wait "$fuzzer" || status=1
-        cat "$work/fuzz.log"
-    else
-        echo "=== sanitizer build FAILED"
-        echo "totals 0 1 0" >>"$VELLORI_TEST_RESULTS"; echo "failure sanitizer build" >>"$VELLORI_TEST_RESULTS"
-        status=1
-        tests_in fuzz "$build" || true
-    fi
-else
-    tests_in fuzz "$build" || status=1
-fi
+for pid in "${lanes[@]}"; do wait "$pid" || status=1; done
 
 # One summary over every part, however they were run.
 awk -v total=$((SECONDS - started)) '
@@ -89,7 +117,7 @@ awk -v total=$((SECONDS - started)) '
     $1 == "time" { times = times sprintf("  %-28s %5d s%s\n", $2, $3, $4 == "" ? "" : sprintf("  (%d s of processor time)", $4)) }
     END {
         if (details != "") printf "What the failing tests said:\n%s", details
-        printf "Phases (wall clock; the sanitizer build ran beside the tests):\n%s", times
+        printf "Phases (wall clock; after the build, the lanes ran side by side):\n%s", times
         printf "  %-28s %5d s\n", "whole test command", total
         printf "%d passed, %d failed, %d skipped\n", passed, failed, skipped
         exit failed > 0
