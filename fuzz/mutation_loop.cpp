@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Without libFuzzer: mutates the seed files at random for a bounded time and feeds every
-// mutant to the same entry point. Usage: fuzz_character_loader --seconds N [--crashes DIR] SEED...
+// Without libFuzzer: mutates the seed files at random for a bounded time or count of runs and
+// feeds every mutant to the same entry point.
+// Usage: fuzz_character_loader (--seconds N | --runs N) [--crashes DIR] SEED...
 // A parse slower than two seconds counts as a hang and aborts the run. The input that
 // crashed, tripped a sanitizer or hung is written to DIR (default: the current folder).
 #include <chrono>
@@ -89,10 +90,15 @@ int main(int argc, char** argv)
 {
     LLVMFuzzerInitialize(&argc, &argv);
     int seconds = 60;
+    long maxRuns = -1;  // a count keeps the same coverage however busy the machine is
     std::vector<QByteArray> seeds;
     for (int index = 1; index < argc; ++index) {
         if (std::string(argv[index]) == "--seconds" && index + 1 < argc) {
             seconds = std::atoi(argv[++index]);
+            continue;
+        }
+        if (std::string(argv[index]) == "--runs" && index + 1 < argc) {
+            maxRuns = std::atol(argv[++index]);
             continue;
         }
         if (std::string(argv[index]) == "--crashes" && index + 1 < argc) {
@@ -104,14 +110,15 @@ int main(int argc, char** argv)
             seeds.push_back(file.readAll());
     }
     if (seeds.empty()) {
-        std::fprintf(stderr, "usage: %s --seconds N SEED...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s (--seconds N | --runs N) [--crashes DIR] SEED...\n", argv[0]);
         return 2;
     }
     __sanitizer_set_death_callback(keepCurrentInput);
     std::mt19937 random(std::random_device{}());
     const auto end = Clock::now() + std::chrono::seconds(seconds);
+    const auto begun = Clock::now();
     long runs = 0;
-    while (Clock::now() < end) {
+    while (maxRuns >= 0 ? runs < maxRuns : Clock::now() < end) {
         QByteArray input = seeds[random() % seeds.size()];
         input = mutate(input, random);
         const auto started = Clock::now();
@@ -125,6 +132,7 @@ int main(int argc, char** argv)
         }
         ++runs;
     }
-    std::printf("%ld inputs parsed in %d s without a fault\n", runs, seconds);
+    const auto took = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - begun);
+    std::printf("%ld inputs parsed in %lld s without a fault\n", runs, static_cast<long long>(took.count()));
     return 0;
 }

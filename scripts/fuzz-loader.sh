@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the character file loader's fuzz target and runs it for SECONDS (default 60):
+# Builds the character file loader's fuzz target and runs it for SECONDS (default 60), or for
+# a count of inputs with `--runs N` (the same coverage on a busy machine as on a quiet one):
 # libFuzzer when clang can build it, otherwise a seeded mutation loop. Exits non-zero
 # if any input crashes the loader, trips a sanitizer, leaks or hangs it.
 #
@@ -9,7 +10,14 @@
 #   build-fuzz-clang++/fuzz/fuzz_character_loader fuzz-crashes/<file>
 # and once the loader is fixed, move it to fuzz/seeds/: every later run starts from it.
 set -euo pipefail
-seconds="${1:-60}"
+seconds=60
+runs=""
+if [ "${1:-}" = "--runs" ]; then
+    runs=${2:?"fuzz-loader.sh: --runs needs a count"}
+    [[ "$runs" =~ ^[0-9]+$ ]] || { echo "fuzz-loader.sh: --runs wants a whole number, not '$runs'" >&2; exit 2; }
+else
+    seconds=${1:-60}
+fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
 crashes="${VELLORI_FUZZ_CRASHES:-$root/fuzz-crashes}"
 
@@ -51,10 +59,12 @@ target="$build/fuzz/fuzz_character_loader"
 status=0
 cd "$corpus"
 if grep -q "VELLORI_HAVE_LIBFUZZER:INTERNAL=1" "$build/CMakeCache.txt"; then
-    "$target" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=262144 \
+    if [ -n "$runs" ]; then budget=(-runs="$runs"); else budget=(-max_total_time="$seconds"); fi
+    "$target" "${budget[@]}" -timeout=5 -rss_limit_mb=2048 -max_len=262144 \
         -detect_leaks=1 -artifact_prefix="$crashes/" -print_final_stats=1 "$corpus" || status=$?
 else
-    "$target" --seconds "$seconds" --crashes "$crashes" "$corpus"/* || status=$?
+    if [ -n "$runs" ]; then budget=(--runs "$runs"); else budget=(--seconds "$seconds"); fi
+    "$target" "${budget[@]}" --crashes "$crashes" "$corpus"/* || status=$?
 fi
 report
 exit "$status"

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The test suites, run inside scripts/headless.sh by scripts/test.sh: unit and window tests
 # (again in a second build with the sanitizers when its folder is given), the character-file
-# fuzzer for a bounded time, and the end-to-end scenarios. Ends with one summary line over
+# fuzzer for a count of inputs (VELLORI_FUZZ_RUNS, 12000 unless set), and the end-to-end scenarios. Ends with one summary line over
 # all of them and how long each took.
 #
 #   run-tests.sh BUILD [SANITIZED_BUILD]
@@ -64,9 +64,11 @@ run_sanitized_ctest() {
 }
 [ -n "$sanitized_build" ] && wanted sanitizers && timed sanitizers run_sanitized_ctest
 
+# A count of inputs, not a time: at idle priority a time would test fewer on a busy machine.
 run_fuzzer() {
-    echo "=== fuzz: character file loader for ${VELLORI_FUZZ_SECONDS:-60} s"
-    if "$root/scripts/fuzz-loader.sh" "${VELLORI_FUZZ_SECONDS:-60}"; then
+    local runs=${VELLORI_FUZZ_RUNS:-12000}
+    echo "=== fuzz: character file loader, $runs inputs"
+    if "$root/scripts/fuzz-loader.sh" --runs "$runs"; then
         passed=$((passed + 1))
     else
         echo "=== fuzz: FAILED"; failed=$((failed + 1)); failures+=("fuzz")

@@ -10,9 +10,10 @@
 # After the plain build, lanes run side by side. The scenarios that hold the program to real
 # time (a ring at its second, first words soon after a click) take turns in one lane at normal
 # priority, the other scenarios beside them in a second: they spend most of their time
-# waiting on real time. Everything else runs at low priority in the processor time they
-# leave: the unit and window tests, then the packaging scenario (heavy, with no claim on
-# time); the sanitizer build (begun beside the plain build), then its tests; the fuzzer.
+# waiting on real time. Everything else runs at idle priority (SCHED_IDLE) in the processor
+# time they leave: the unit and window tests, then the packaging scenario (heavy, with no
+# claim on time); the sanitizer build (begun beside the plain build), then its tests; the
+# fuzzer, for a count of runs rather than a time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELLORI_BUILD_DIR:-$root/build}
@@ -40,17 +41,30 @@ phase() {  # name command...
     echo "time $name $((SECONDS - begun)) $((cpu - cpu_before))" >>"$VELLORI_TEST_RESULTS"
     return "$status"
 }
+# Runs a command at a priority: normal, or idle. The kernel groups a session's processes and
+# weighs nice only inside the group, so five tasks at nice 10 still took a third of the
+# group's share from a scenario holding real time; an idle task (weight 3 against 1024, and
+# its children with it) yields the processor whenever a normal one wants it.
+with_priority() {  # normal|idle command...
+    local priority=$1
+    shift
+    case $priority in
+        normal) "$@" ;;
+        idle) chrt --idle 0 "$@" ;;
+        *) echo "test.sh: unknown priority $priority" >&2; return 2 ;;
+    esac
+}
 # Builds into a folder; what the build printed is shown only when it failed.
-build_into() {  # niceness folder log cmake-options...
-    local niceness=$1 folder=$2 log=$3
+build_into() {  # priority folder log cmake-options...
+    local priority=$1 folder=$2 log=$3
     shift 3
-    VELLORI_BUILD_DIR="$folder" nice -n "$niceness" "$root/scripts/build.sh" "$@" >"$log" 2>&1 \
+    VELLORI_BUILD_DIR="$folder" with_priority "$priority" "$root/scripts/build.sh" "$@" >"$log" 2>&1 \
         || { tail -n 60 "$log"; return 1; }
 }
 # Runs test parts on a headless desktop of their own, under openbox as on a desktop: moving,
 # minimising and close requests are its.
-tests_in() {  # niceness parts build-folder [sanitized-folder]
-    VELLORI_TEST_PARTS=$2 nice -n "$1" "$root/scripts/headless.sh" --wm openbox "$root/scripts/run-tests.sh" "${@:3}"
+tests_in() {  # priority parts build-folder [sanitized-folder]
+    VELLORI_TEST_PARTS=$2 with_priority "$1" "$root/scripts/headless.sh" --wm openbox "$root/scripts/run-tests.sh" "${@:3}"
 }
 # A lane runs in the background as a phase of its own (lane-NAME), in a process group of its
 # own so that an interrupted run stops it, its output prefixed with its name.
@@ -69,7 +83,7 @@ stop_lanes() {
 }
 trap stop_lanes INT TERM
 
-# Scenarios that assert real-time claims, one at a time; the packaging scenario, at low priority.
+# Scenarios that assert real-time claims, one at a time; the packaging scenario, at idle priority.
 timed_scenarios="alarm_ring kept_alarm alarm_hung_sound first_words startup_on_top startup_speech media_hung_sound"
 heavy_scenarios="install"
 other_scenarios=""
@@ -81,20 +95,20 @@ done
 phase deps "$root/scripts/install-deps.sh" test
 if [ -n "$sanitized" ]; then
     sanitizer_lane() {
-        if ! phase sanitizer-build build_into 10 "$sanitized" "$work/asan-build.log" \
+        if ! phase sanitizer-build build_into idle "$sanitized" "$work/asan-build.log" \
             -DVELLORI_TESTS=ON -DVELLORI_SANITIZE=ON -DVELLORI_BENCH=OFF -DVELLORI_FUZZ=OFF; then
             echo "=== sanitizer build FAILED"
             { echo "totals 0 1 0"; echo "failure sanitizer build"; } >>"$VELLORI_TEST_RESULTS"
             return 1
         fi
-        tests_in 10 sanitizers "$build" "$sanitized"
+        tests_in idle sanitizers "$build" "$sanitized"
     }
-    echo "=== sanitizer build: $sanitized (beside the rest, at low priority)"
+    echo "=== sanitizer build: $sanitized (beside the rest, at idle priority)"
     lane sanitizers sanitizer_lane
 fi
 echo "=== build: $build"
 status=0
-if ! phase build build_into 0 "$build" "$work/build.log" -DVELLORI_TESTS=ON; then
+if ! phase build build_into normal "$build" "$work/build.log" -DVELLORI_TESTS=ON; then
     { echo "totals 0 1 0"; echo "failure build"; } >>"$VELLORI_TEST_RESULTS"
     status=1
 fi
@@ -102,10 +116,10 @@ export VELLORI_BIN="$build/vellori"
 export VELLORI_ASSETS="$root/assets"
 
 if [ "$status" -eq 0 ]; then
-    VELLORI_E2E_SCENARIOS=$timed_scenarios lane e2e-timed tests_in 0 e2e "$build"
-    VELLORI_E2E_SCENARIOS=$other_scenarios lane e2e-other tests_in 0 e2e "$build"
-    VELLORI_E2E_SCENARIOS=$heavy_scenarios lane tests tests_in 10 "tests e2e" "$build"
-    lane fuzz tests_in 10 fuzz "$build"
+    VELLORI_E2E_SCENARIOS=$timed_scenarios lane e2e-timed tests_in normal e2e "$build"
+    VELLORI_E2E_SCENARIOS=$other_scenarios lane e2e-other tests_in normal e2e "$build"
+    VELLORI_E2E_SCENARIOS=$heavy_scenarios lane tests tests_in idle "tests e2e" "$build"
+    lane fuzz tests_in idle fuzz "$build"
 fi
 for pid in "${lanes[@]}"; do wait "$pid" || status=1; done
 
