@@ -16,14 +16,33 @@
 # fuzzer, for a count of runs rather than a time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+
+# The kernel shares the processors between sessions first, then among a session's tasks. In a
+# session of its own, the command gets the same share whatever else its caller's session runs
+# (a load started from the same shell, say), and its idle lanes get the rest of that share
+# rather than nothing. The packages come first, here, where sudo can still ask for a password.
+if [ -z "${VELLORI_TEST_SESSION:-}" ]; then
+    began=$(date +%s)
+    "$root/scripts/install-deps.sh" test
+    export VELLORI_TEST_SESSION="$began $(($(date +%s) - began))"
+    # A background child of a script is no group leader, so setsid does not fork: $! is the run.
+    setsid "$0" "$@" &
+    run=$!
+    trap 'kill -TERM "$run" 2>/dev/null || true' INT TERM
+    status=0
+    wait "$run" || status=$?
+    # A signal ends the wait, not the run: wait on while it stops its lanes.
+    while kill -0 "$run" 2>/dev/null; do status=0; wait "$run" || status=$?; done
+    exit "$status"
+fi
+read -r began deps_seconds <<<"$VELLORI_TEST_SESSION"
 build=${VELLORI_BUILD_DIR:-$root/build}
 sanitized=""
 [ "${VELLORI_SANITIZE:-1}" = 1 ] && sanitized=${VELLORI_SANITIZED_BUILD_DIR:-$root/build-asan}
 work=$(mktemp -d /tmp/vellori-test.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 export VELLORI_TEST_RESULTS="$work/results"
-: >"$VELLORI_TEST_RESULTS"
-started=$SECONDS
+echo "time deps $deps_seconds" >"$VELLORI_TEST_RESULTS"
 
 # Sets cpu to the processor seconds (user and system) this shell's finished children used.
 # `times` must run in this shell itself, not in a command substitution.
@@ -41,16 +60,19 @@ phase() {  # name command...
     echo "time $name $((SECONDS - begun)) $((cpu - cpu_before))" >>"$VELLORI_TEST_RESULTS"
     return "$status"
 }
-# Runs a command at a priority: normal, or idle. The kernel groups a session's processes and
-# weighs nice only inside the group, so five tasks at nice 10 still took a third of the
-# group's share from a scenario holding real time; an idle task (weight 3 against 1024, and
-# its children with it) yields the processor whenever a normal one wants it.
+# Runs a command at a priority: normal, or idle. Nice weighs only inside the session's group,
+# so five tasks at nice 10 still took a third of its share from a scenario holding real time;
+# an idle task (weight 3 against 1024, and its children with it) yields the processor whenever
+# a normal one wants it. Without the kernel's session groups, a load outside would leave an
+# idle task nothing at all, so there it runs at nice 10.
+idle=(chrt --idle 0)
+[ "$(cat /proc/sys/kernel/sched_autogroup_enabled 2>/dev/null)" = 1 ] || idle=(nice -n 10)
 with_priority() {  # normal|idle command...
     local priority=$1
     shift
     case $priority in
         normal) "$@" ;;
-        idle) chrt --idle 0 "$@" ;;
+        idle) "${idle[@]}" "$@" ;;
         *) echo "test.sh: unknown priority $priority" >&2; return 2 ;;
     esac
 }
@@ -76,9 +98,18 @@ lane() {  # name command...
     { phase "lane-$name" "$@" 2>&1 | sed -u "s/^/$name| /"; } </dev/null &
     lanes+=($!)
 }
+# In the background and waited for, because bash holds a signal back until a foreground
+# command ends: an interrupt during the build stops it at once.
+interruptible() {  # command...
+    "$@" </dev/null &
+    lanes+=($!)
+    wait "$!"
+}
 stop_lanes() {
     local pid
+    trap '' INT TERM
     for pid in "${lanes[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || true; done
+    wait  # each lane stops its own desktop
     exit 130
 }
 trap stop_lanes INT TERM
@@ -92,7 +123,6 @@ for scenario in "$root"/tests/e2e/*_e2e.sh; do
     [[ " $timed_scenarios $heavy_scenarios " == *" $scenario "* ]] || other_scenarios+=" $scenario"
 done
 
-phase deps "$root/scripts/install-deps.sh" test
 if [ -n "$sanitized" ]; then
     sanitizer_lane() {
         if ! phase sanitizer-build build_into idle "$sanitized" "$work/asan-build.log" \
@@ -108,7 +138,7 @@ if [ -n "$sanitized" ]; then
 fi
 echo "=== build: $build"
 status=0
-if ! phase build build_into normal "$build" "$work/build.log" -DVELLORI_TESTS=ON; then
+if ! interruptible phase build build_into normal "$build" "$work/build.log" -DVELLORI_TESTS=ON; then
     { echo "totals 0 1 0"; echo "failure build"; } >>"$VELLORI_TEST_RESULTS"
     status=1
 fi
@@ -124,7 +154,7 @@ fi
 for pid in "${lanes[@]}"; do wait "$pid" || status=1; done
 
 # One summary over every part, however they were run.
-awk -v total=$((SECONDS - started)) '
+awk -v total=$(($(date +%s) - began)) '
     $1 == "totals" { passed += $2; failed += $3; skipped += $4 }
     $1 == "failure" { $1 = ""; print "FAILED" $0 }
     $1 == "detail" { sub(/^detail /, ""); details = details "  " $0 "\n" }
