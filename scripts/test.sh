@@ -7,13 +7,14 @@
 # UBSan (VELLORI_SANITIZE=0 leaves that out). Ends with the summary over all of them and how
 # long each phase took.
 #
-# After the plain build, lanes run side by side. The scenarios that hold the program to real
+# Lanes run side by side, each on a desktop of its own. The sanitizer build starts beside the
+# plain build at idle priority (SCHED_IDLE): it takes only the processor time that nothing
+# else of the run wants. After the plain build, the scenarios that hold the program to real
 # time (a ring at its second, first words soon after a click) take turns in one lane at normal
-# priority, the other scenarios beside them in a second: they spend most of their time
-# waiting on real time. Everything else runs at idle priority (SCHED_IDLE) in the processor
-# time they leave: the unit and window tests, then the packaging scenario (heavy, with no
-# claim on time); the sanitizer build (begun beside the plain build), then its tests; the
-# fuzzer, for a count of runs rather than a time.
+# priority, the other scenarios beside them in a second. Only once both are done do the unit
+# and window tests (then the packaging scenario), the sanitizer build's tests and the fuzzer
+# (a count of inputs, not a time) start, at idle priority: their waits are generous but real,
+# and beside the scenarios an idle task could starve past them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -42,6 +43,7 @@ sanitized=""
 work=$(mktemp -d /tmp/vellori-test.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 export VELLORI_TEST_RESULTS="$work/results"
+scenarios_done="$work/scenarios-done"  # made when no scenario runs any longer
 echo "time deps $deps_seconds" >"$VELLORI_TEST_RESULTS"
 
 # Sets cpu to the processor seconds (user and system) this shell's finished children used.
@@ -90,13 +92,21 @@ tests_in() {  # priority parts build-folder [sanitized-folder]
 }
 # A lane runs in the background as a phase of its own (lane-NAME), in a process group of its
 # own so that an interrupted run stops it, its output prefixed with its name.
-lanes=()
+lanes=()    # every lane started, to stop them all
+pending=()  # the lanes not yet waited for
 set -m
 lane() {  # name command...
     local name=$1
     shift
     { phase "lane-$name" "$@" 2>&1 | sed -u "s/^/$name| /"; } </dev/null &
     lanes+=($!)
+    pending+=($!)
+}
+# Waits for the pending lanes; status turns 1 if any failed.
+wait_lanes() {
+    local pid
+    for pid in "${pending[@]}"; do wait "$pid" || status=1; done
+    pending=()
 }
 # In the background and waited for, because bash holds a signal back until a foreground
 # command ends: an interrupt during the build stops it at once.
@@ -131,6 +141,7 @@ if [ -n "$sanitized" ]; then
             { echo "totals 0 1 0"; echo "failure sanitizer build"; } >>"$VELLORI_TEST_RESULTS"
             return 1
         fi
+        until [ -e "$scenarios_done" ]; do sleep 1; done
         tests_in idle sanitizers "$build" "$sanitized"
     }
     echo "=== sanitizer build: $sanitized (beside the rest, at idle priority)"
@@ -146,12 +157,19 @@ export VELLORI_BIN="$build/vellori"
 export VELLORI_ASSETS="$root/assets"
 
 if [ "$status" -eq 0 ]; then
+    sanitizer_build_lane=("${pending[@]}")
+    pending=()
     VELLORI_E2E_SCENARIOS=$timed_scenarios lane e2e-timed tests_in normal e2e "$build"
     VELLORI_E2E_SCENARIOS=$other_scenarios lane e2e-other tests_in normal e2e "$build"
+    wait_lanes
+    pending=("${sanitizer_build_lane[@]}")
+    echo "=== the scenarios are done: the unit and window tests, the sanitizer tests and the fuzzer follow"
+    : >"$scenarios_done"
     VELLORI_E2E_SCENARIOS=$heavy_scenarios lane tests tests_in idle "tests e2e" "$build"
     lane fuzz tests_in idle fuzz "$build"
 fi
-for pid in "${lanes[@]}"; do wait "$pid" || status=1; done
+: >"$scenarios_done"
+wait_lanes
 
 # One summary over every part, however they were run.
 awk -v total=$(($(date +%s) - began)) '
