@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Vellori with its tests and runs them all, each part on a
 # private headless desktop of its own (display, window manager, PulseAudio server): unit and
-# window tests, the character-file fuzzer for a bounded time, and the end-to-end scenarios.
+# window tests, the character-file fuzzer for a count of inputs, and the end-to-end scenarios.
 # The unit and window tests are also built and run in build-asan/ with AddressSanitizer and
 # UBSan (VELLORI_SANITIZE=0 leaves that out). Ends with the summary over all of them and how
 # long each phase took.
@@ -19,9 +19,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 # The kernel shares the processors between sessions first, then among a session's tasks. In a
-# session of its own, the command gets the same share whatever else its caller's session runs
-# (a load started from the same shell, say), and its idle lanes get the rest of that share
-# rather than nothing. The packages come first, here, where sudo can still ask for a password.
+# session of its own, a load started from the caller's shell competes with the run as a whole,
+# not with each of its tasks, and its idle lanes get the rest of the run's share, not nothing.
+# The packages come first, here, where sudo can still ask for a password.
 if [ -z "${VELLORI_TEST_SESSION:-}" ]; then
     began=$(date +%s)
     "$root/scripts/install-deps.sh" test
