@@ -2,6 +2,7 @@
 // Start-up: the application owns the services and the windows; the runtime loads and
 // shows the splash, and the program runs until no window is left.
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 
@@ -25,6 +26,7 @@
 #include "app/Runtime.h"
 #include "app/SystemInformationRegistry.h"
 #include "base/AccessibleInterfaces.h"
+#include "base/FreedMemoryReturn.h"
 #include "character/engine/CharacterEngine.h"
 #include "character/engine/CharacterLibrary.h"
 #include "program/CommandLine.h"
@@ -178,6 +180,10 @@ int main(int argc, char* argv[])
                      [&stateKeeper] { stateKeeper.holdForSessionEnd(); });
     QObject::connect(&runningCopy, &RunningCopy::laterStartSeen, &application,
                      [&] { runtime.guard([&] { forms.comeForward(); }); });
+    // What starting, speaking and moving freed goes back once Merlin has been still a while.
+    FreedMemoryReturn freedMemory(std::chrono::seconds(5));
+    QObject::connect(&characters, &CharacterEngine::requestEnded, &freedMemory, &FreedMemoryReturn::workDone);
+    freedMemory.workDone();
 
     runtime.guard([&] {
         QApplication::setWindowIcon(QIcon(characterPicture(characterFiles, QSize(64, 64), 2.0)));
