@@ -35,6 +35,7 @@ struct MainFormBase::Controls {
     QTimer* Timer1 = nullptr;
     Label* Label7 = nullptr;
     Label* Label5 = nullptr;
+    QDate shownDate;  // the date Label5 shows: formatting it anew each second is wasted work
     std::map<QString, QAction*> menuItems;
 };
 
@@ -133,7 +134,11 @@ QWidget& MainFormBase::client() { return window().client(); }
 void MainFormBase::Timer1_Timer()
 {
     const QDateTime now = services().clock.now();
-    Label5().setCaption(dateText(now.date()));
+    Label& date = Label5();
+    if (now.date() != ui_->shownDate) {
+        date.setCaption(dateText(now.date()));
+        ui_->shownDate = now.date();
+    }
     Label7().setCaption(clockText(now.time()));
 }
 

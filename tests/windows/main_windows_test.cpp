@@ -60,6 +60,24 @@ TEST_F(MainWindowsTest, ClockTickWritesDateAndClockText)
     }
 }
 
+TEST_F(MainWindowsTest, TheDateFollowsMidnightAndAReloadedWindow)
+{
+    for (MainFormBase* window : mainWindows()) {
+        clock.set(QDateTime(QDate(2002, 2, 7), QTime(23, 59, 59)));
+        window->show();
+        window->Timer1_Timer();
+        clock.set(QDateTime(QDate(2002, 2, 8), QTime(0, 0, 0)));
+        window->Timer1_Timer();
+        EXPECT_EQ(window->Label5().caption(), dateText(QDate(2002, 2, 8)));
+        EXPECT_EQ(window->Label7().caption(), "12:00:00 AM");
+
+        window->unload();
+        window->show();  // a new window starts at "Date" on the same day
+        window->Timer1_Timer();
+        EXPECT_EQ(window->Label5().caption(), dateText(QDate(2002, 2, 8)));
+    }
+}
+
 TEST_F(MainWindowsTest, ReadDateAndTimeSpeaksTheCaptionsOfTheMoment)
 {
     for (MainFormBase* window : mainWindows()) {
