@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Label.h"
 
+#include <QApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 #include "app/Design.h"
 
@@ -50,6 +55,54 @@ void Label::setAutoSize(bool autoSize)
         setWordWrap(false);
         adjustSize();
     }
+}
+
+void Label::paintEvent(QPaintEvent* event)
+{
+    // A new caption repaints only inside the frame. QLabel would draw the whole frame anyway,
+    // clipped away to nothing: a sixth of what the clock's label cost each second.
+    if (!paintsCaptionAlone(event->rect())) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    const Qt::LayoutDirection direction = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const int flags = int(QStyle::visualAlignment(direction, alignment())) | Qt::TextExpandTabs |
+                      (wordWrap() ? Qt::TextWordWrap : 0) |
+                      (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    style()->drawItemText(&painter, captionRect(), flags, option.palette, isEnabled(), text(), foregroundRole());
+}
+
+// Plain text the way QLabel draws it without a text document: no selection, focus, buddy,
+// picture or style sheet. Anything else goes to QLabel whole.
+bool Label::paintsCaptionAlone(const QRect& dirty) const
+{
+    return frameWidth() > 0 && contentsRect().contains(dirty) && textFormat() == Qt::PlainText &&
+           !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) &&
+           focusPolicy() == Qt::NoFocus && !buddy() && !movie() && pixmap().isNull() && picture().isNull() &&
+           styleSheet().isEmpty() && qApp->styleSheet().isEmpty();
+}
+
+// The contents less the margin, and the indent QLabel gives text inside a frame.
+QRect Label::captionRect() const
+{
+    QRect rect = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const int indentation = indent() >= 0 ? indent() : fontMetrics().horizontalAdvance(u'x') / 2 - margin();
+    if (indentation <= 0)
+        return rect;
+    const Qt::LayoutDirection direction = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const Qt::Alignment align = QStyle::visualAlignment(direction, alignment());
+    if (align & Qt::AlignLeft)
+        rect.setLeft(rect.left() + indentation);
+    if (align & Qt::AlignRight)
+        rect.setRight(rect.right() - indentation);
+    if (align & Qt::AlignTop)
+        rect.setTop(rect.top() + indentation);
+    if (align & Qt::AlignBottom)
+        rect.setBottom(rect.bottom() - indentation);
+    return rect;
 }
 
 void Label::mousePressEvent(QMouseEvent* event)

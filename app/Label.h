@@ -28,11 +28,14 @@ signals:
     void mouseUp();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void fitCaption();
+    bool paintsCaptionAlone(const QRect& dirty) const;
+    QRect captionRect() const;
 
     bool autoSize_ = false;
     std::optional<QFont> fullSizeFont_;
