@@ -75,14 +75,14 @@ void Label::paintEvent(QPaintEvent* event)
     style()->drawItemText(&painter, captionRect(), flags, option.palette, isEnabled(), text(), foregroundRole());
 }
 
-// Plain text the way QLabel draws it without a text document: no selection, focus, buddy,
-// picture or style sheet. Anything else goes to QLabel whole.
+// Plain text the way QLabel draws it without a text document: no selection, focus, buddy or
+// style sheet. A label showing a picture has no text. Anything else goes to QLabel whole.
 bool Label::paintsCaptionAlone(const QRect& dirty) const
 {
     return frameWidth() > 0 && contentsRect().contains(dirty) && textFormat() == Qt::PlainText &&
            !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) &&
-           focusPolicy() == Qt::NoFocus && !buddy() && !movie() && pixmap().isNull() && picture().isNull() &&
-           styleSheet().isEmpty() && qApp->styleSheet().isEmpty();
+           focusPolicy() == Qt::NoFocus && !buddy() && !text().isEmpty() && styleSheet().isEmpty() &&
+           qApp->styleSheet().isEmpty();
 }
 
 // The contents less the margin, and the indent QLabel gives text inside a frame.

@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "time/TimeText.h"
 
+#include <cstdio>
+
 namespace vellori {
 
 QString clockText(const QTime& time)
 {
     const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-    return QStringLiteral("%1:%2:%3 %4")
-        .arg(hour12)
-        .arg(time.minute(), 2, 10, QLatin1Char('0'))
-        .arg(time.second(), 2, 10, QLatin1Char('0'))
-        .arg(time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+    // Built by hand: the clock's label asks for it every second.
+    char text[40];
+    std::snprintf(text, sizeof text, "%d:%02d:%02d %s", hour12, time.minute(), time.second(), time.hour() < 12 ? "AM" : "PM");
+    return QString::fromLatin1(text);
 }
 
 QString dateText(const QDate& date, const QLocale& locale)
