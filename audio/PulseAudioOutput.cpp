@@ -251,9 +251,13 @@ void PulseAudioOutput::resume()
 
 void PulseAudioOutput::write(const QByteArray& pcm)
 {
-    if (!loop_ || !playing_ || pcm.isEmpty())
+    if (!loop_ || pcm.isEmpty())
         return;
     Lock lock(loop_);
+    // Audio after a discard belongs to a sound that was stopped; with the server gone it
+    // could never play, and would only pile up until the next sound begins.
+    if (!playing_ || link_ == Link::Lost)
+        return;
     pending_.push_back(pcm);
     feed();
 }

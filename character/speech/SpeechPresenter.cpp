@@ -63,15 +63,16 @@ void SpeechPresenter::speak(const QString& text, const QRect& figure)
         state_ = State::Idle;
     }
     const bool cutShort = halt();
-    // Synthesis first: its first audio is ready while the rest is set up.
-    spoken_ = SpokenText(text, dateOrderOf(QLocale::system()));
-    job_ = worker_.start(spoken_.text(), voice_.value_or(VoiceSettings{}));
-    state_ = State::Speaking;
-    timeline_ = SpeechTimeline(text);
     audible_ = voiceOn_;
     // Without a sound server nobody hears the voice: a screen reader reads the balloon.
     const bool heard = voiceOn_ && output_->playedMicroseconds().has_value();
+    // The output's sound begins before synthesis can write to it; then synthesis starts,
+    // so that its first audio is ready while the rest is set up.
     output_->begin();
+    spoken_ = SpokenText(text, dateOrderOf(QLocale::system()));
+    job_ = worker_.start(spoken_.text(), voice_.value_or(VoiceSettings{}), audible_ ? output_.get() : nullptr);
+    state_ = State::Speaking;
+    timeline_ = SpeechTimeline(text);
     clock_.start(wall_.nsecsElapsed() / 1000);
     balloon_.setAnnounced(!heard);
     balloon_.startSpeech(text, figure);
@@ -132,8 +133,7 @@ void SpeechPresenter::takeChunk(quint64 chunkJob, const SpeechChunk& chunk)
 {
     if (chunkJob != job_ || state_ != State::Speaking)
         return;
-    if (audible_)
-        output_->write(chunk.pcm);
+    // Its audio is already with the output: the worker wrote it.
     timeline_.addAudio(chunk.pcm.size() / 2);
     // Synthesis counts in the spoken text; the balloon shows the text as given.
     QList<WordMark> words = chunk.words;
@@ -210,8 +210,10 @@ void SpeechPresenter::setVoiceOn(bool on)
         return;
     // The rest of this speech goes on silently, where the voice had got to.
     audible_ = false;
-    if (state_ == State::Speaking)
+    if (state_ == State::Speaking) {
+        worker_.silence();
         output_->discard();
+    }
 }
 
 void SpeechPresenter::setAnchor(const QRect& figure)

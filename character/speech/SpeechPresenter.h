@@ -81,7 +81,8 @@ private:
     quint64 job_ = 0;
     State state_ = State::Idle;
     Viseme mouth_ = Viseme::Rest;
-    // Last, so that its thread stops before anything it reports to goes away.
+    // Last, so that its thread stops before anything it reports or writes to (the output)
+    // goes away.
     SynthesisWorker worker_;
 };
 

@@ -19,13 +19,14 @@ SynthesisWorker::~SynthesisWorker()
         quitting_ = true;
         pending_.reset();
         wantedJob_ = 0;
+        output_ = nullptr;
     }
     wake_.notify_one();
     room_.notify_one();
     thread_.join();
 }
 
-quint64 SynthesisWorker::start(const QString& text, const VoiceSettings& voice)
+quint64 SynthesisWorker::start(const QString& text, const VoiceSettings& voice, AudioOutput* output)
 {
     quint64 number = 0;
     {
@@ -33,6 +34,7 @@ quint64 SynthesisWorker::start(const QString& text, const VoiceSettings& voice)
         number = ++lastNumber_;
         pending_ = Job{number, text, voice};
         wantedJob_ = number;
+        output_ = output;
         reached_ = 0;
     }
     wake_.notify_one();
@@ -55,8 +57,27 @@ void SynthesisWorker::cancel()
         std::lock_guard guard(lock_);
         pending_.reset();
         wantedJob_ = 0;
+        output_ = nullptr;
     }
     room_.notify_one();
+}
+
+void SynthesisWorker::silence()
+{
+    std::lock_guard guard(lock_);
+    output_ = nullptr;
+}
+
+bool SynthesisWorker::play(quint64 job, const QByteArray& pcm)
+{
+    // Held while writing, so that cancel() and silence() return only once no audio of the
+    // job they end can still be on its way to the output.
+    std::lock_guard guard(lock_);
+    if (wantedJob_ != job)
+        return false;
+    if (output_)
+        output_->write(pcm);
+    return true;
 }
 
 void SynthesisWorker::reach(quint64 job, qint64 sample)
@@ -102,7 +123,7 @@ void SynthesisWorker::run()
         qint64 produced = 0;
         const SynthesisOutcome outcome
             = synthesizeSpeech(job->text, job->voice, [this, number, &produced](SpeechChunk&& chunk) {
-                  if (wantedJob_ != number)
+                  if (!play(number, chunk.pcm))
                       return false;
                   produced += chunk.pcm.size() / 2;
                   emit chunkReady(number, chunk);

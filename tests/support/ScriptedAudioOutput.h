@@ -4,6 +4,7 @@
 // all, stuck at the start, or faster than real time up to the end of what it was given).
 
 #include <algorithm>
+#include <mutex>
 #include <QElapsedTimer>
 
 #include "audio/AudioOutput.h"
@@ -21,18 +22,34 @@ public:
     {
     }
 
+    // Speech writes from its synthesis thread: everything written is kept under the lock.
     void begin() override
     {
+        std::lock_guard guard(lock_);
         ++begins;
-        written.clear();
+        written_.clear();
+        playing_ = true;
         clock_.start();
     }
-    void write(const QByteArray& pcm) override { written += pcm; }
+    void write(const QByteArray& pcm) override
+    {
+        std::lock_guard guard(lock_);
+        if (playing_)
+            written_ += pcm;
+        else
+            ++lateWrites_;
+    }
     void end() override { ++ends; }
-    void discard() override { ++discards; }
+    void discard() override
+    {
+        std::lock_guard guard(lock_);
+        ++discards;
+        playing_ = false;
+    }
 
     std::optional<qint64> playedMicroseconds() const override
     {
+        std::lock_guard guard(lock_);
         switch (behaviour_) {
         case Behaviour::Broken:
             return std::nullopt;
@@ -40,14 +57,25 @@ public:
             return 0;
         case Behaviour::Fast: {
             // Like a real sink, it cannot have played more than it was given.
-            const qint64 givenUs = written.size() / 2 * 1'000'000 / speechSampleRate;
+            const qint64 givenUs = written_.size() / 2 * 1'000'000 / speechSampleRate;
             return std::min(clock_.isValid() ? clock_.nsecsElapsed() / 1000 * speed_ : 0, givenUs);
         }
         }
         return std::nullopt;
     }
+    // The audio of the current sound.
+    QByteArray written() const
+    {
+        std::lock_guard guard(lock_);
+        return written_;
+    }
+    // Writes that came after the sound was discarded, before the next began.
+    int lateWrites() const
+    {
+        std::lock_guard guard(lock_);
+        return lateWrites_;
+    }
 
-    QByteArray written;
     int begins = 0;
     int ends = 0;
     int discards = 0;
@@ -55,6 +83,10 @@ public:
 private:
     Behaviour behaviour_;
     int speed_;
+    mutable std::mutex lock_;
+    QByteArray written_;
+    bool playing_ = false;
+    int lateWrites_ = 0;
     QElapsedTimer clock_;
 };
 

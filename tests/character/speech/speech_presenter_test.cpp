@@ -151,7 +151,7 @@ TEST(SpeechPresenter, HandsTheWholeSynthesisToTheOutput)
     QSignalSpy finished(speaking.presenter.get(), &SpeechPresenter::finished);
     speaking.presenter->speak(sentence, figure);
     ASSERT_TRUE(finished.wait(10000));
-    EXPECT_TRUE(aboutTheSameLength(speaking.output->written, sentence));
+    EXPECT_TRUE(aboutTheSameLength(speaking.output->written(), sentence));
     EXPECT_EQ(speaking.output->begins, 1);
     EXPECT_EQ(speaking.output->ends, 1);
     EXPECT_FALSE(speaking.balloon().announced()) << "a screen reader would talk over the voice";
@@ -169,12 +169,12 @@ TEST(SpeechPresenter, SpeaksALongTextWholeKeepingOnlyABoundedMarginAheadOfTheVoi
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, &sampler, [&] {
         const qint64 playedSamples = speaking.output->playedMicroseconds().value_or(0) * speechSampleRate / 1'000'000;
-        mostAheadSamples = std::max(mostAheadSamples, speaking.output->written.size() / 2 - playedSamples);
+        mostAheadSamples = std::max(mostAheadSamples, speaking.output->written().size() / 2 - playedSamples);
     });
     sampler.start(5);
     speaking.presenter->speak(text, figure);
     ASSERT_TRUE(finished.wait(20000));
-    EXPECT_TRUE(aboutTheSameLength(speaking.output->written, text));
+    EXPECT_TRUE(aboutTheSameLength(speaking.output->written(), text));
     // The margin plus what one frame of the voice may leave unreported.
     EXPECT_LE(mostAheadSamples, SynthesisWorker::defaultMarginSamples + speechSampleRate);
     EXPECT_GT(mostAheadSamples, 0);
@@ -187,8 +187,8 @@ TEST(SpeechPresenter, TheVoiceReadsTimesAsSaidWhileTheBalloonShowsThemAsGiven)
     QSignalSpy finished(speaking.presenter.get(), &SpeechPresenter::finished);
     speaking.presenter->speak(shown, figure);
     ASSERT_TRUE(finished.wait(10000));
-    EXPECT_TRUE(aboutTheSameLength(speaking.output->written, QStringLiteral("It is 12 midnight.")));
-    EXPECT_FALSE(aboutTheSameLength(speaking.output->written, shown));
+    EXPECT_TRUE(aboutTheSameLength(speaking.output->written(), QStringLiteral("It is 12 midnight.")));
+    EXPECT_FALSE(aboutTheSameLength(speaking.output->written(), shown));
     EXPECT_EQ(speaking.balloon().visibleText().join(QString()), shown);
 }
 
@@ -208,13 +208,14 @@ TEST(SpeechPresenter, VoiceTurnedOffGoesQuietAtOnceWhileTheBalloonRunsItsTime)
     ASSERT_TRUE(finished.wait(int(duration) + 20000));
     EXPECT_GE(clock.elapsed(), duration - 50) << "the silent rest of the speech was skipped";
     EXPECT_EQ(speaking.balloon().shownLength(), sentence.size());
+    EXPECT_EQ(speaking.output->lateWrites(), 0) << "synthesis wrote on after the voice was turned off";
 
     // The next speech hands the output nothing, and still takes its time.
     clock.start();
     speaking.presenter->speak(sentence, figure);
     ASSERT_TRUE(finished.wait(int(duration) + 20000));
     EXPECT_GE(clock.elapsed(), duration - 50);
-    EXPECT_TRUE(speaking.output->written.isEmpty());
+    EXPECT_TRUE(speaking.output->written().isEmpty());
     EXPECT_EQ(speaking.balloon().shownLength(), sentence.size());
 }
 
@@ -236,6 +237,7 @@ TEST(SpeechPresenter, StopCutsShortOnceAndNothingComesLater)
     speaking.presenter->stop();  // nothing to stop
     QTest::qWait(300);
     EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(speaking.output->lateWrites(), 0) << "synthesis wrote on after the stop";
 }
 
 TEST(SpeechPresenter, ANewSpeechCutsTheOldOneShort)
@@ -249,7 +251,7 @@ TEST(SpeechPresenter, ANewSpeechCutsTheOldOneShort)
     EXPECT_EQ(finished.count(), 1);
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_EQ(speaking.balloon().visibleText().join(QString()), "Hello there.");
-    EXPECT_TRUE(aboutTheSameLength(speaking.output->written, QStringLiteral("Hello there.")));
+    EXPECT_TRUE(aboutTheSameLength(speaking.output->written(), QStringLiteral("Hello there.")));
 }
 
 TEST(SpeechPresenter, EachSpeechFinishesOnceEvenWhenListenersSpeakAgainAtOnce)
