@@ -50,7 +50,11 @@ Figure::Figure(std::shared_ptr<const CharacterData> character, std::unique_ptr<S
     connect(speech_.get(), &SpeechChannel::mouthChanged, this, [this](Viseme viseme) { performer_.mouthMoved(viseme, now()); });
     connect(speech_.get(), &SpeechChannel::finished, this, &Figure::onSpeechFinished);
 
-    connect(window_.get(), &FigureWindow::dragged, this, [this] {
+    // He stands where his window is, also where a drag or the window manager put it; on a
+    // walk each step is his own and already known.
+    connect(window_.get(), &FigureWindow::moved, this, [this] {
+        if (performer_.activity() == FigureActivity::Moving || window_->pos() == position_)
+            return;
         position_ = window_->pos();
         speech_->setAnchor(frame());
     });

@@ -128,6 +128,11 @@ void FigureWindow::paintEvent(QPaintEvent*)
     painter.drawImage(QPointF(0, 0), frame_);
 }
 
+void FigureWindow::moveEvent(QMoveEvent*)
+{
+    emit moved();
+}
+
 void FigureWindow::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
@@ -149,7 +154,6 @@ void FigureWindow::mouseMoveEvent(QMouseEvent* event)
     dragging_ = true;
     // However far the hand goes, enough of him stays on a screen to be taken again.
     move(keepHalfOnScreen(QRect(global - pressOffset_, size()), availableScreens()));
-    emit dragged();
 }
 
 void FigureWindow::mouseReleaseEvent(QMouseEvent* event)

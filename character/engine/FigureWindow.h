@@ -33,7 +33,8 @@ public:
 
 signals:
     void clicked();
-    void dragged();
+    // Wherever it came from: his own steps, a drag, or the window manager keeping him in bounds.
+    void moved();
     void hideRequested();
     void stopTalkingRequested();
     void optionsChosen(const vellori::CharacterOptions& options);
@@ -42,6 +43,7 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     QPaintEngine* paintEngine() const override;
     void mousePressEvent(QMouseEvent* event) override;

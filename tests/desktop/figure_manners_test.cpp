@@ -73,6 +73,20 @@ TEST_F(FigureManners, ADragBeyondTheEdgeLeavesHalfOfHimOnScreen)
     EXPECT_EQ(speech->anchor().topLeft(), window().pos());
 }
 
+TEST_F(FigureManners, AMoveNotHisOwnCarriesHisBalloonAndHisNextWords)
+{
+    // Some window managers shift a window they think out of bounds after it moved itself.
+    const QPoint shifted(700, 450);
+    ASSERT_TRUE(desktop->moveFromOutside(window(), shifted));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window().pos() == shifted; }, 10000)) << "the move did not reach him";
+    EXPECT_EQ(speech->anchor().topLeft(), shifted);
+
+    engine.speak(client, "Merlin", "Here I am");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spoken.contains("Here I am"); }, 10000));
+    EXPECT_EQ(speech->anchor().topLeft(), shifted);
+    EXPECT_EQ(onScreen().topLeft(), shifted);
+}
+
 TEST_F(FigureManners, ComesBackWhenTheScreenGrowsSmaller)
 {
     engine.moveTo(client, "Merlin", 1100, 500, 0);

@@ -217,6 +217,14 @@ bool X11Desktop::drag(QPoint from, QPoint to, bool withAlt)
     return waitForWindowManager();
 }
 
+bool X11Desktop::moveFromOutside(QWidget& window, QPoint to)
+{
+    const quint32 position[] = {quint32(to.x()), quint32(to.y())};
+    xcb_configure_window(connection(), idOf(window), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position);
+    xcb_flush(connection());
+    return waitForWindowManager();
+}
+
 void X11Desktop::click(QPoint at)
 {
     xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});

@@ -36,6 +36,9 @@ public:
     // asked; returns once the window manager has handled it all (false: it never answered).
     // The program handles what reaches its own windows in its own time.
     bool drag(QPoint from, QPoint to, bool withAlt);
+    // Asks the X server to move the window, from another client, as a pager or a window
+    // manager keeping windows in bounds does; true once the window manager has handled it.
+    bool moveFromOutside(QWidget& window, QPoint to);
     // A left click at a point of the screen, as the user makes it.
     void click(QPoint at);
     // What a minimise button or a taskbar asks for; true once the window manager has
