@@ -31,6 +31,36 @@ timed() {  # part command...
     timings+=("$part $((SECONDS - started))")
 }
 
+# The numbers of the failed tests whose only trouble was LeakSanitizer's own tracer crashing
+# while it stopped the process's threads at exit: no finding, and no failure of the test.
+tracer_crashes() {  # ctest-log
+    awk '
+        /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { number = $3; gsub(/[#:]/, "", number); failing = /\*\*\*Failed/ }
+        !failing { next }
+        /LeakSanitizer has encountered a fatal error/ { crashed[number] = 1 }
+        /ERROR: (LeakSanitizer|AddressSanitizer)|runtime error:|: Failure$|\[  FAILED  \]/ { found[number] = 1 }
+        END { for (n in crashed) if (!(n in found)) print n }' "$1"
+}
+# Such a test runs once more; if it passes then, the log counts it passed and says so. Any other
+# failure stands as it was.
+rerun_tracer_crashes() {  # build-folder ctest-log
+    local folder=$1 log=$2 numbers again
+    numbers=$(tracer_crashes "$log" | sort -n | paste -sd, -)
+    [ -n "$numbers" ] || return 0
+    echo "=== LeakSanitizer's tracer crashed at the exit of test(s) $numbers: running them once more"
+    again=$(mktemp)
+    (cd "$folder" && ctest --output-on-failure --timeout 600 -I "0,0,0,$numbers") 2>&1 | tee "$again"
+    if grep -qE '^100% tests passed' "$again"; then
+        local count broken total
+        count=$(tr ',' '\n' <<<"$numbers" | wc -l)
+        read -r broken total < <(sed -nE 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1 \2/p' "$log" | tail -n1)
+        # The failure list and the summary as if they had passed the first time.
+        for number in ${numbers//,/ }; do sed -i -E "/^[[:space:]]+$number - /d" "$log"; done
+        echo "$(( (total - broken + count) * 100 / total ))% tests passed, $((broken - count)) tests failed out of $total" >>"$log"
+    fi
+    rm -f "$again"
+}
+
 # Runs one build folder's ctest suite and adds its results to the totals.
 run_ctest() {  # label build-folder [ctest arguments]
     local label=$1 folder=$2 log summary total broken
@@ -38,6 +68,7 @@ run_ctest() {  # label build-folder [ctest arguments]
     echo "=== $label: ctest in $folder"
     log=$(mktemp)
     (cd "$folder" && ctest --output-on-failure --timeout 600 -j2 "$@") 2>&1 | tee "$log"
+    rerun_tracer_crashes "$folder" "$log"
     summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n1)
     if [ -n "$summary" ]; then
         total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
