@@ -41,15 +41,16 @@ tracer_crashes() {  # ctest-log
         /ERROR: (LeakSanitizer|AddressSanitizer)|runtime error:|: Failure$|\[  FAILED  \]/ { found[number] = 1 }
         END { for (n in crashed) if (!(n in found)) print n }' "$1"
 }
-# Such a test runs once more; if it passes then, the log counts it passed and says so. Any other
-# failure stands as it was.
+# Such a test runs once more without the leak check LeakSanitizer could not make (memory errors
+# and undefined behaviour are still checked); if it passes then, the log counts it passed and
+# says so. Any other failure stands as it was.
 rerun_tracer_crashes() {  # build-folder ctest-log
     local folder=$1 log=$2 numbers again
     numbers=$(tracer_crashes "$log" | sort -n | paste -sd, -)
     [ -n "$numbers" ] || return 0
-    echo "=== LeakSanitizer's tracer crashed at the exit of test(s) $numbers: running them once more"
+    echo "=== LeakSanitizer's tracer crashed at the exit of test(s) $numbers: running them once more without the leak check"
     again=$(mktemp)
-    (cd "$folder" && ctest --output-on-failure --timeout 600 -I "0,0,0,$numbers") 2>&1 | tee "$again"
+    (cd "$folder" && ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" ctest --output-on-failure --timeout 600 -I "0,0,0,$numbers") 2>&1 | tee "$again"
     if grep -qE '^100% tests passed' "$again"; then
         local count broken total
         count=$(tr ',' '\n' <<<"$numbers" | wc -l)
