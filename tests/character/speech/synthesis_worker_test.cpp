@@ -43,7 +43,8 @@ TEST(SynthesisWorker, ASilencedTextIsSynthesisedToItsEndWithoutAnotherWrite)
     ASSERT_TRUE(QTest::qWaitFor([&] { return heard.samples[job] > 0; }, 10000));
     worker.silence();
     const qsizetype writtenBefore = output->written().size();
-    EXPECT_EQ(writtenBefore, heard.samples[job] * 2) << "a chunk was told before its audio was written";
+    // The worker writes ahead of the queued news of its chunks, never behind it.
+    EXPECT_GE(writtenBefore, heard.samples[job] * 2) << "a chunk was told before its audio was written";
 
     worker.reach(job, farAhead);
     ASSERT_TRUE(heard.endOf(job));
